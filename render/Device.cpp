@@ -1,0 +1,60 @@
+#include "app/MainForm.h"
+#include "render/Direct3D8Library.h"
+#include "render/Scene.h"
+
+namespace {
+
+constexpr UINT Direct3DSDKVersion = 120;
+
+} // namespace
+
+HRESULT TfrmD3D::InitD3D()
+{
+    D3DDevice.Clear();
+    VertexBuffer.Clear();
+    D3D.Clear();
+
+    D3D.Reset(CreateDirect3D8(Direct3DSDKVersion));
+    if (!D3D)
+        return E_FAIL;
+
+    D3DDISPLAYMODE Mode;
+    HRESULT hr = D3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode);
+    if (FAILED(hr))
+        return hr;
+
+    D3DPRESENT_PARAMETERS Params;
+    ZeroMemory(&Params, sizeof(Params));
+    Params.BackBufferFormat = Mode.Format;
+    Params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    Params.Windowed = LongBool(true).Value();
+
+    return D3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                             &Params, D3DDevice.Out());
+}
+
+HRESULT TfrmD3D::InitVB()
+{
+    if (!D3DDevice)
+        return E_FAIL;
+
+    VertexBuffer.Clear();
+
+    HRESULT hr = D3DDevice->CreateVertexBuffer(FishQuadBytes, 0, D3DFVF_FISHVERTEX, D3DPOOL_DEFAULT,
+                                               VertexBuffer.Out());
+    if (FAILED(hr))
+        return hr;
+
+    hr = D3DDevice->SetStreamSource(0, VertexBuffer.Get(), sizeof(FishVertex));
+    if (FAILED(hr))
+        return hr;
+
+    return D3DDevice->SetVertexShader(D3DFVF_FISHVERTEX);
+}
+
+void TfrmD3D::Cleanup()
+{
+    VertexBuffer.Clear();
+    D3DDevice.Clear();
+    D3D.Clear();
+}

@@ -1,0 +1,20 @@
+// The vertex of a fish quad, as the fixed-function pipeline reads it.
+#pragma once
+
+#include <d3d8.h>
+
+struct FishVertex
+{
+    float X;
+    float Y;
+    float Z;
+    float Tu;
+    float Tv;
+};
+static_assert(sizeof(FishVertex) == 20);
+
+inline constexpr DWORD D3DFVF_FISHVERTEX = D3DFVF_XYZ | D3DFVF_TEX1;
+
+// One quad, drawn as a two-triangle strip; every fish rewrites the whole buffer.
+inline constexpr UINT FishQuadVertices = 4;
+inline constexpr UINT FishQuadBytes = FishQuadVertices * sizeof(FishVertex);

@@ -1,0 +1,67 @@
+// The software rasterizer behind the device: clears and fixed-function, point-sampled,
+// optionally alpha-blended triangles into a locked colour buffer. It knows nothing of
+// devices, windows or reference counts; the device validates its states and vertices
+// and hands over only what is described here.
+#pragma once
+
+#include <cstdint>
+
+namespace raster {
+
+enum class PixelFormat : std::uint8_t {
+    X8R8G8B8, // 32 bits a pixel; the top byte is not written by drawing
+    R5G6B5,   // 16 bits a pixel
+};
+
+// A colour buffer, rows top to bottom.
+struct Target
+{
+    std::uint8_t* Bits;
+    std::int32_t Pitch; // bytes from one row to the next
+    std::int32_t Width;
+    std::int32_t Height;
+    PixelFormat Format;
+};
+
+// Level 0 of an A8R8G8B8 texture.
+struct Texture
+{
+    const std::uint8_t* Bits;
+    std::int32_t Pitch; // bytes from one row to the next
+    std::int32_t Width;
+    std::int32_t Height;
+};
+
+enum class CullMode : std::uint8_t { None, Clockwise, CounterClockwise };
+enum class AddressMode : std::uint8_t { Wrap, Mirror, Clamp };
+
+struct DrawState
+{
+    CullMode Cull = CullMode::CounterClockwise;
+    AddressMode AddressU = AddressMode::Wrap;
+    AddressMode AddressV = AddressMode::Wrap;
+    // Off: the texel replaces the pixel. On: source alpha over the pixel
+    // (SRCALPHA, INVSRCALPHA).
+    bool AlphaBlend = false;
+};
+
+// A vertex in clip space (identity transforms): x from -1 at the left edge to +1 at
+// the right, y from -1 at the bottom to +1 at the top, z visible from 0 to 1.
+struct Vertex
+{
+    float X;
+    float Y;
+    float Z;
+    float U;
+    float V;
+};
+
+// Fills the whole target with an A8R8G8B8 colour.
+void Clear(const Target& Dest, std::uint32_t Colour);
+
+// Draws one triangle, vertices in the order given (clockwise on screen is front
+// facing). Texture may be null: every texel then reads as opaque black.
+void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex& A,
+                  const Vertex& B, const Vertex& C);
+
+} // namespace raster

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages fishtank needs to build, run and test, when missing.
+# Run as root, or as a user who may use sudo.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libsdl2-dev
+  libgtest-dev libgmock-dev
+  xvfb xdotool x11-utils xfonts-base openbox
+  libx11-dev libxtst-dev libpng-dev
+  locales
+)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
