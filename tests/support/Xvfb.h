@@ -1,0 +1,80 @@
+// Test support: a private X server (Xvfb) on a free display, an optional window
+// manager on it, and child processes the tests start and end themselves.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A child process. The destructor ends it (SIGTERM, then SIGKILL) if it still runs.
+class Process
+{
+public:
+    struct Options
+    {
+        std::vector<std::string> Argv;
+        std::map<std::string, std::string> Env; // added to (or replacing in) this process's environment
+        std::vector<std::string> Unset;          // removed from the child's environment
+        std::string WorkingDirectory;            // empty: this process's
+        std::string StdoutPath;                  // empty: inherit
+        std::string StderrPath;                  // empty: inherit
+    };
+
+    explicit Process(const Options& Opts);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t Pid() const { return FPid; }
+    bool Running();
+    // The exit code, or nullopt if it has not ended within Timeout (it keeps running).
+    // A process killed by a signal gives 128 + the signal number.
+    std::optional<int> Wait(std::chrono::milliseconds Timeout);
+    void Terminate();
+
+private:
+    pid_t FPid = -1;
+    std::optional<int> FStatus;
+};
+
+// An Xvfb server on a display number nobody uses. DISPLAY is not changed in this
+// process; pass Display() to children (or set it yourself for in-process SDL).
+class XvfbServer
+{
+public:
+    // Screen as Xvfb takes it: "WIDTHxHEIGHTxDEPTH".
+    explicit XvfbServer(const std::string& Screen = "1024x768x24");
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool Ok() const { return FServer != nullptr; }
+    const std::string& Display() const { return FDisplay; }
+
+    // Starts openbox on this display and waits until it manages windows.
+    bool StartWindowManager();
+
+private:
+    std::unique_ptr<Process> FServer;
+    std::unique_ptr<Process> FWindowManager;
+    std::string FDisplay;
+};
+
+// Runs a command with DISPLAY set, returning its standard output (trailing newline
+// removed) and exit code.
+struct CommandResult
+{
+    int ExitCode = -1;
+    std::string Output;
+};
+CommandResult RunCommand(const std::vector<std::string>& Argv, const std::string& Display,
+                         std::chrono::milliseconds Timeout = std::chrono::seconds(10));
+
+} // namespace testsupport
