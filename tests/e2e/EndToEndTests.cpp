@@ -1,0 +1,363 @@
+// The real program in a real window on a private X server: what a user sees, what
+// the program reports, and that it always leaves cleanly.
+#include <Xvfb.h>
+#include <XWindows.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::Image;
+using testsupport::Process;
+using testsupport::Rect;
+using testsupport::RunCommand;
+using testsupport::XDisplay;
+using testsupport::XvfbServer;
+
+constexpr std::uint32_t Cyan = 0x00FFFF;
+constexpr std::uint32_t Green = 0x00FF00;
+constexpr std::uint32_t Red = 0xFF0000;
+const std::vector<std::string> AllFish = {"Fish1.bmp", "Fish2.bmp", "Fish3.bmp", "Fish4.bmp"};
+const std::set<std::string> BoxCaptions = {"InitD3D", "InitVB", "Render", "InitTexture", "fishtank"};
+
+enum class Runtime {
+    Beside,  // the runtime built beside the program
+    Faulty,  // the fault-injecting runtime, which also reports its live objects at unload
+    Missing, // no runtime anywhere the program looks
+};
+
+struct LaunchOptions
+{
+    Runtime Library = Runtime::Faulty;
+    std::vector<std::string> Pictures = AllFish;
+    std::string Faults;
+    bool StrayRuntimeInWorkingDirectory = false;
+    std::string Screen = "1024x768x24";
+    bool WindowManager = false;
+};
+
+bool IsRateCaption(const std::string& Name)
+{
+    static const std::regex Rate(R"(FPS = [ 0-9]{2,}[0-9]\.[0-9]{2})");
+    return std::regex_match(Name, Rate) && Name.size() >= 12;
+}
+
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (Program && Program->Running())
+            Program->Terminate();
+        Program.reset();
+        X.reset();
+        Server.reset();
+        if (!::testing::Test::HasFailure() && !Folder.empty())
+            fs::remove_all(Folder);
+        else if (!Folder.empty())
+            std::printf("kept %s\n", Folder.c_str());
+    }
+
+    void Launch(const LaunchOptions& Options)
+    {
+        Server = std::make_unique<XvfbServer>(Options.Screen);
+        ASSERT_TRUE(Server->Ok()) << "Xvfb did not start";
+        if (Options.WindowManager)
+            ASSERT_TRUE(Server->StartWindowManager()) << "openbox did not start";
+        X = std::make_unique<XDisplay>(Server->Display());
+        ASSERT_TRUE(X->Ok());
+
+        Folder = fs::temp_directory_path() /
+                 ("fishtank-e2e-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder / "bin");
+        fs::create_directories(Folder / "work");
+        for (const std::string& Picture : Options.Pictures)
+            fs::copy_file(fs::path(FISHTANK_ASSETS_DIR) / Picture, Folder / "work" / Picture);
+        if (Options.StrayRuntimeInWorkingDirectory)
+            fs::copy_file(FISHTANK_RUNTIME, Folder / "work" / "D3d8.so");
+
+        fs::path Executable = FISHTANK_PROGRAM;
+        if (Options.Library != Runtime::Beside) {
+            Executable = Folder / "bin" / "fishtank";
+            fs::copy_file(FISHTANK_PROGRAM, Executable);
+            if (Options.Library == Runtime::Faulty)
+                fs::copy_file(FISHTANK_FAULTY_RUNTIME, Folder / "bin" / "D3d8.so");
+        }
+
+        Process::Options Run;
+        Run.Argv = {Executable.string()};
+        Run.WorkingDirectory = (Folder / "work").string();
+        Run.Env = {{"DISPLAY", Server->Display()}, {"FISHTANK_D3D8_REPORT", "1"}};
+        if (!Options.Faults.empty())
+            Run.Env["FISHTANK_D3D8_FAULTS"] = Options.Faults;
+        Run.Unset = {"LC_ALL", "LC_NUMERIC", "LANG", "SDL_VIDEODRIVER", "LD_LIBRARY_PATH"};
+        Run.StderrPath = (Folder / "stderr.txt").string();
+        Program = std::make_unique<Process>(Run);
+    }
+
+    std::string Stderr() const
+    {
+        std::ifstream File(Folder / "stderr.txt");
+        std::stringstream Text;
+        Text << File.rdbuf();
+        return Text.str();
+    }
+
+    // The main window, once it shows the frame rate (or, with Named, that caption).
+    unsigned long MainWindow(const std::string& Named = "")
+    {
+        std::optional<unsigned long> Window =
+            Named.empty() ? X->WaitForWindow(IsRateCaption, 10s) : X->WaitForWindowNamed(Named, 10s);
+        EXPECT_TRUE(Window) << "no main window; stderr:\n" << Stderr();
+        return Window.value_or(0);
+    }
+
+    void Press(unsigned long Window, const char* Key)
+    {
+        const std::string Id = std::to_string(Window);
+        RunCommand({"xdotool", "windowfocus", "--sync", Id}, Server->Display());
+        RunCommand({"xdotool", "key", "--clearmodifiers", Key}, Server->Display());
+    }
+
+    // Waits for a box with this caption, checks it is the only one, and dismisses it.
+    void DismissBox(const std::string& Caption)
+    {
+        std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 10s);
+        ASSERT_TRUE(Box) << "no \"" << Caption << "\" box; stderr:\n" << Stderr();
+        EXPECT_EQ(OpenBoxes(), std::vector<std::string>{Caption});
+        Press(*Box, "Return");
+        ASSERT_TRUE(X->WaitUntilGone(*Box, 5s)) << "the \"" << Caption << "\" box stayed";
+    }
+
+    std::vector<std::string> OpenBoxes()
+    {
+        std::vector<std::string> Open;
+        for (unsigned long W : X->FindWindows([](const std::string& N) { return BoxCaptions.count(N) > 0; }))
+            Open.push_back(X->Name(W));
+        return Open;
+    }
+
+    void ExpectNoBoxFor(std::chrono::milliseconds Period)
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + Period;
+        while (std::chrono::steady_clock::now() < Deadline) {
+            ASSERT_EQ(OpenBoxes(), std::vector<std::string>{});
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    // Escape ends the program with exit code 0, every Direct3D object released.
+    void ExpectCleanExit(unsigned long Window)
+    {
+        Press(Window, "Escape");
+        std::optional<int> Code = Program->Wait(10s);
+        ASSERT_TRUE(Code) << "still running after Escape";
+        EXPECT_EQ(*Code, 0) << Stderr();
+        EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
+    }
+
+    Image Shot(unsigned long Window, const std::string& Name)
+    {
+        Image Picture = X->Capture(X->ClientRect(Window));
+        testsupport::SavePng(Picture, (Folder / (Name + ".png")).string());
+        return Picture;
+    }
+
+    std::unique_ptr<XvfbServer> Server;
+    std::unique_ptr<XDisplay> X;
+    std::unique_ptr<Process> Program;
+    fs::path Folder;
+};
+
+TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
+{
+    Launch({});
+    const unsigned long Window = MainWindow();
+    const Rect Client = X->ClientRect(Window);
+    EXPECT_EQ(Client.Width, 308);
+    EXPECT_EQ(Client.Height, 327);
+    EXPECT_EQ(Client.X, (1024 - 308) / 2);
+    EXPECT_EQ(Client.Y, (768 - 327) / 2);
+
+    // The rate keeps being updated.
+    const std::string First = X->Name(Window);
+    std::string Later = First;
+    for (int i = 0; i < 100 && Later == First; ++i) {
+        std::this_thread::sleep_for(20ms);
+        Later = X->Name(Window);
+    }
+    EXPECT_NE(Later, First);
+    EXPECT_TRUE(IsRateCaption(Later)) << Later;
+    ExpectCleanExit(Window);
+}
+
+TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
+{
+    Launch({});
+    const unsigned long Window = MainWindow();
+    std::this_thread::sleep_for(300ms);
+    const Image First = Shot(Window, "first");
+    std::this_thread::sleep_for(500ms);
+    const Image Second = Shot(Window, "second");
+
+    size_t CyanPixels = 0, FishPixels = 0;
+    for (std::uint32_t P : First.Pixels) {
+        EXPECT_NE(P, Green);
+        EXPECT_NE(P, Red);
+        if (P == Green || P == Red)
+            break;
+        (P == Cyan ? CyanPixels : FishPixels)++;
+    }
+    EXPECT_GT(CyanPixels, First.Pixels.size() / 10);
+    EXPECT_GT(FishPixels, First.Pixels.size() / 20);
+    EXPECT_NE(First.Pixels, Second.Pixels) << "the fish did not move";
+    ExpectCleanExit(Window);
+}
+
+TEST_F(EndToEndTest, WithoutPicturesTheFrameIsCyanEverywhere)
+{
+    Launch({.Pictures = {}});
+    DismissBox("fishtank");
+    const unsigned long Window = MainWindow();
+    std::this_thread::sleep_for(200ms);
+    const Image Picture = Shot(Window, "empty");
+    for (std::uint32_t P : Picture.Pixels)
+        ASSERT_EQ(P, Cyan);
+    ExpectCleanExit(Window);
+}
+
+TEST_F(EndToEndTest, AnUnreadablePictureIsReportedAndTheProgramRunsOn)
+{
+    Launch({.Pictures = {"Fish1.bmp"}});
+    DismissBox("fishtank");
+    const unsigned long Window = MainWindow();
+    ExpectNoBoxFor(300ms);
+    ExpectCleanExit(Window);
+}
+
+TEST_F(EndToEndTest, WithoutTheRuntimeEachStepIsReportedInOrder)
+{
+    Launch({.Library = Runtime::Missing});
+    DismissBox("InitD3D");
+    DismissBox("InitVB");
+    DismissBox("Render");
+    ExpectNoBoxFor(500ms);
+
+    // No frame was ever drawn: the caption is the window's own, the face the button face.
+    const unsigned long Window = MainWindow("frmD3D");
+    const Image Picture = Shot(Window, "button-face");
+    EXPECT_NE(Picture.At(Picture.Width / 2, Picture.Height / 2), Cyan);
+    Press(Window, "Escape");
+    std::optional<int> Code = Program->Wait(10s);
+    ASSERT_TRUE(Code);
+    EXPECT_EQ(*Code, 0);
+}
+
+TEST_F(EndToEndTest, ARuntimeInTheWorkingDirectoryIsNeverLoaded)
+{
+    Launch({.Library = Runtime::Missing, .StrayRuntimeInWorkingDirectory = true});
+    DismissBox("InitD3D");
+    DismissBox("InitVB");
+    DismissBox("Render");
+    const unsigned long Window = MainWindow("frmD3D");
+    Press(Window, "Escape");
+    EXPECT_EQ(Program->Wait(10s).value_or(-1), 0);
+}
+
+TEST_F(EndToEndTest, EveryFailingDirect3DCallIsReportedUnderItsStep)
+{
+    const struct
+    {
+        const char* Faults;
+        std::vector<std::string> Boxes;
+    } Cases[] = {
+        {"Direct3DCreate8=always", {"InitD3D", "InitVB", "Render"}},
+        {"GetAdapterDisplayMode=always:D3DERR_NOTAVAILABLE", {"InitD3D", "InitVB", "Render"}},
+        {"CreateDevice=always:D3DERR_INVALIDCALL", {"InitD3D", "InitVB", "Render"}},
+        {"CreateVertexBuffer=always:E_OUTOFMEMORY", {"InitVB", "Render"}},
+        {"SetStreamSource=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
+        {"SetVertexShader=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
+        {"CreateTexture=1:D3DERR_OUTOFVIDEOMEMORY", {"InitTexture", "Render"}},
+        {"Texture.LockRect=3:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
+        {"Texture.UnlockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
+        {"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}},
+        {"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}},
+        {"EndScene=5:D3DERR_INVALIDCALL", {"Render"}},
+        {"Present=5:D3DERR_DEVICELOST", {"Render"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Faults);
+        Launch({.Faults = Case.Faults});
+        for (const std::string& Caption : Case.Boxes)
+            DismissBox(Caption);
+        ExpectNoBoxFor(300ms);
+        const unsigned long Window = MainWindow("frmD3D");
+        ExpectCleanExit(Window);
+        TearDown();
+    }
+}
+
+TEST_F(EndToEndTest, AFailingBufferLockLeavesOutOneFishAndReportsNothing)
+{
+    Launch({.Faults = "VertexBuffer.Lock=always:D3DERR_INVALIDCALL"});
+    const unsigned long Window = MainWindow();
+    ExpectNoBoxFor(300ms);
+    const Image Picture = Shot(Window, "no-fish");
+    for (std::uint32_t P : Picture.Pixels)
+        ASSERT_EQ(P, Cyan);
+    ExpectCleanExit(Window);
+}
+
+TEST_F(EndToEndTest, MinimisingPausesAndRestoringResumes)
+{
+    Launch({.WindowManager = true});
+    const unsigned long Window = MainWindow();
+    const std::string Id = std::to_string(Window);
+
+    RunCommand({"xdotool", "windowminimize", "--sync", Id}, Server->Display());
+    std::this_thread::sleep_for(200ms);
+    const std::string Paused = X->Name(Window);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(X->Name(Window), Paused);
+
+    RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
+    std::string Resumed = Paused;
+    for (int i = 0; i < 100 && Resumed == Paused; ++i) {
+        std::this_thread::sleep_for(20ms);
+        Resumed = X->Name(Window);
+    }
+    EXPECT_NE(Resumed, Paused);
+    ExpectCleanExit(Window);
+}
+
+TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
+{
+    Launch({.Faults = "Present=5:D3DERR_DEVICELOST", .WindowManager = true});
+    DismissBox("Render");
+    ExpectNoBoxFor(500ms);
+
+    const unsigned long Window = MainWindow("frmD3D");
+    const std::string Id = std::to_string(Window);
+    RunCommand({"xdotool", "windowminimize", "--sync", Id}, Server->Display());
+    std::this_thread::sleep_for(200ms);
+    ExpectNoBoxFor(200ms);
+    RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
+    DismissBox("Render");
+    ExpectNoBoxFor(500ms);
+    ExpectCleanExit(Window);
+}
+
+} // namespace

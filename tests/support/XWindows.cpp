@@ -1,0 +1,227 @@
+#include "XWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+Display* Dpy(void* D)
+{
+    return static_cast<Display*>(D);
+}
+
+// An X error (a window that vanished while we looked at it) is expected here and
+// must not end the test.
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void Walk(Display* D, Window W, const std::function<void(Window)>& Visit)
+{
+    Visit(W);
+    Window Root, Parent;
+    Window* Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(D, W, &Root, &Parent, &Children, &Count))
+        return;
+    std::vector<Window> List(Children, Children + Count);
+    if (Children)
+        XFree(Children);
+    for (Window Child : List)
+        Walk(D, Child, Visit);
+}
+
+} // namespace
+
+bool SavePng(const Image& Picture, const std::string& Path)
+{
+    FILE* File = std::fopen(Path.c_str(), "wb");
+    if (!File)
+        return false;
+    png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
+    if (!Info || setjmp(png_jmpbuf(Png))) {
+        png_destroy_write_struct(&Png, Info ? &Info : nullptr);
+        std::fclose(File);
+        return false;
+    }
+    png_init_io(Png, File);
+    png_set_IHDR(Png, Info, png_uint_32(Picture.Width), png_uint_32(Picture.Height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(Png, Info);
+    std::vector<png_byte> Row(size_t(Picture.Width) * 3);
+    for (int Y = 0; Y < Picture.Height; ++Y) {
+        for (int X = 0; X < Picture.Width; ++X) {
+            std::uint32_t P = Picture.At(X, Y);
+            Row[size_t(X) * 3 + 0] = png_byte(P >> 16);
+            Row[size_t(X) * 3 + 1] = png_byte(P >> 8);
+            Row[size_t(X) * 3 + 2] = png_byte(P);
+        }
+        png_write_row(Png, Row.data());
+    }
+    png_write_end(Png, nullptr);
+    png_destroy_write_struct(&Png, &Info);
+    return std::fclose(File) == 0;
+}
+
+XDisplay::XDisplay(const std::string& Name)
+{
+    XSetErrorHandler(IgnoreErrors);
+    FDisplay = XOpenDisplay(Name.c_str());
+}
+
+XDisplay::~XDisplay()
+{
+    if (FDisplay)
+        XCloseDisplay(Dpy(FDisplay));
+}
+
+std::string XDisplay::Name(unsigned long W)
+{
+    Display* D = Dpy(FDisplay);
+    Atom NetName = XInternAtom(D, "_NET_WM_NAME", False);
+    Atom Utf8 = XInternAtom(D, "UTF8_STRING", False);
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, W, NetName, 0, 1024, False, Utf8, &Type, &Format, &Count, &After, &Data) ==
+            Success &&
+        Data) {
+        std::string Result(reinterpret_cast<char*>(Data), Count);
+        XFree(Data);
+        if (!Result.empty())
+            return Result;
+    }
+    char* Plain = nullptr;
+    if (XFetchName(D, W, &Plain) && Plain) {
+        std::string Result(Plain);
+        XFree(Plain);
+        return Result;
+    }
+    return {};
+}
+
+bool XDisplay::Viewable(unsigned long W)
+{
+    XWindowAttributes Attributes;
+    return XGetWindowAttributes(Dpy(FDisplay), W, &Attributes) && Attributes.map_state == IsViewable;
+}
+
+std::vector<unsigned long> XDisplay::FindWindows(const std::function<bool(const std::string&)>& Match)
+{
+    std::vector<unsigned long> Found;
+    Display* D = Dpy(FDisplay);
+    Walk(D, DefaultRootWindow(D), [&](Window W) {
+        if (Viewable(W) && Match(Name(W)))
+            Found.push_back(W);
+    });
+    return Found;
+}
+
+std::optional<unsigned long> XDisplay::WaitForWindow(const std::function<bool(const std::string&)>& Match,
+                                                     std::chrono::milliseconds Timeout)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    do {
+        std::vector<unsigned long> Found = FindWindows(Match);
+        if (Found.size() == 1)
+            return Found[0];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < Deadline);
+    return std::nullopt;
+}
+
+std::optional<unsigned long> XDisplay::WaitForWindowNamed(const std::string& WindowName,
+                                                          std::chrono::milliseconds Timeout)
+{
+    return WaitForWindow([&](const std::string& N) { return N == WindowName; }, Timeout);
+}
+
+bool XDisplay::WaitUntilGone(unsigned long W, std::chrono::milliseconds Timeout)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    while (std::chrono::steady_clock::now() < Deadline) {
+        if (!Viewable(W))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+Rect XDisplay::ClientRect(unsigned long W)
+{
+    Display* D = Dpy(FDisplay);
+    XWindowAttributes Attributes;
+    if (!XGetWindowAttributes(D, W, &Attributes))
+        return {};
+    int X = 0, Y = 0;
+    Window Child;
+    XTranslateCoordinates(D, W, DefaultRootWindow(D), 0, 0, &X, &Y, &Child);
+    return {X, Y, Attributes.width, Attributes.height};
+}
+
+Rect XDisplay::OuterRect(unsigned long W)
+{
+    // The frame is the ancestor just below the root.
+    Display* D = Dpy(FDisplay);
+    Window Current = W;
+    for (;;) {
+        Window Root, Parent;
+        Window* Children = nullptr;
+        unsigned Count = 0;
+        if (!XQueryTree(D, Current, &Root, &Parent, &Children, &Count))
+            break;
+        if (Children)
+            XFree(Children);
+        if (Parent == Root || Parent == 0)
+            break;
+        Current = Parent;
+    }
+    return ClientRect(Current);
+}
+
+Rect XDisplay::RootRect()
+{
+    Display* D = Dpy(FDisplay);
+    return {0, 0, DisplayWidth(D, DefaultScreen(D)), DisplayHeight(D, DefaultScreen(D))};
+}
+
+Image XDisplay::Capture(const Rect& Area)
+{
+    Display* D = Dpy(FDisplay);
+    Image Result;
+    XImage* Shot = XGetImage(D, DefaultRootWindow(D), Area.X, Area.Y, unsigned(Area.Width), unsigned(Area.Height),
+                             AllPlanes, ZPixmap);
+    if (!Shot)
+        return Result;
+    Result.Width = Area.Width;
+    Result.Height = Area.Height;
+    Result.Pixels.resize(size_t(Area.Width) * size_t(Area.Height));
+    // Scale each channel from its mask to 8 bits, so 16-bit screens read right too.
+    auto Channel = [](unsigned long Pixel, unsigned long Mask) -> std::uint32_t {
+        if (!Mask)
+            return 0;
+        int Shift = __builtin_ctzl(Mask);
+        unsigned long Max = Mask >> Shift;
+        return std::uint32_t(((Pixel & Mask) >> Shift) * 255 / Max);
+    };
+    for (int Y = 0; Y < Area.Height; ++Y)
+        for (int X = 0; X < Area.Width; ++X) {
+            unsigned long P = XGetPixel(Shot, X, Y);
+            Result.Pixels[size_t(Y) * size_t(Area.Width) + size_t(X)] =
+                (Channel(P, Shot->red_mask) << 16) | (Channel(P, Shot->green_mask) << 8) | Channel(P, Shot->blue_mask);
+        }
+    XDestroyImage(Shot);
+    return Result;
+}
+
+} // namespace testsupport

@@ -1,0 +1,67 @@
+// Test support: looking at a real X display from outside a program — finding its
+// windows by name, their geometry, and their pixels.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct Rect
+{
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+// Pixels as 0x00RRGGBB, rows from the top.
+struct Image
+{
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+
+    std::uint32_t At(int X, int Y) const { return Pixels[size_t(Y) * size_t(Width) + size_t(X)]; }
+};
+
+bool SavePng(const Image& Picture, const std::string& Path);
+
+class XDisplay
+{
+public:
+    explicit XDisplay(const std::string& Name);
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool Ok() const { return FDisplay != nullptr; }
+
+    // Viewable windows whose name satisfies Match, searched through the whole tree.
+    std::vector<unsigned long> FindWindows(const std::function<bool(const std::string&)>& Match);
+    // Waits until exactly one such window is viewable.
+    std::optional<unsigned long> WaitForWindow(const std::function<bool(const std::string&)>& Match,
+                                               std::chrono::milliseconds Timeout);
+    std::optional<unsigned long> WaitForWindowNamed(const std::string& Name, std::chrono::milliseconds Timeout);
+    bool WaitUntilGone(unsigned long Window, std::chrono::milliseconds Timeout);
+
+    std::string Name(unsigned long Window);
+    // The window's own area, in root coordinates.
+    Rect ClientRect(unsigned long Window);
+    // The area of the window together with the frame the window manager put round it.
+    Rect OuterRect(unsigned long Window);
+    Rect RootRect();
+    bool Viewable(unsigned long Window);
+
+    // What the screen shows in Area (root coordinates).
+    Image Capture(const Rect& Area);
+
+private:
+    void* FDisplay = nullptr;
+};
+
+} // namespace testsupport
