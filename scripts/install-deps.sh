@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev
   libgtest-dev libgmock-dev
-  xvfb xdotool x11-utils xfonts-base openbox
+  xvfb xdotool x11-utils x11-apps xfonts-base openbox imagemagick
   libx11-dev libxtst-dev libpng-dev
   locales
 )

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the built program on a private virtual X server for a few seconds and saves a
+# picture of its window: scripts/screenshot.sh OUTPUT.png [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:?usage: scripts/screenshot.sh OUTPUT.png [SECONDS]}")
+seconds=${2:-3}
+
+for tool in Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (scripts/install-deps.sh --tests installs it)" >&2; exit 1; }
+done
+[ -x build/fishtank ] || { echo "screenshot.sh: build/fishtank is not built yet" >&2; exit 1; }
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+xvfb=$!
+read -r display <"$fifo"
+rm -f "$fifo"
+program=""
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+
+(cd assets && exec ../build/fishtank) &
+program=$!
+
+window=$(timeout 10 xdotool search --sync --name '^FPS = ' | head -n 1)
+sleep "$seconds"
+xwd -silent -id "$window" | convert xwd:- "$out"
+echo "Saved $out ($(xdotool getwindowname "$window"))"
+
+xdotool windowfocus --sync "$window" key Escape
+wait "$program"
+program=""

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds fishtank with its tests and runs them all: the unit tests, the tests of the
+# runtime and the toolkit, and the end-to-end tests of the real program on private
+# virtual X servers. Then, unless --quick is given, the same suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a minute of fuzzing the
+# picture reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+scripts/install-deps.sh --tests
+jobs=$(nproc)
+
+cmake -S . -B build >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+[ "$quick" = 1 ] && exit 0
+
+cmake -S . -B build-sanitize -DFISHTANK_SANITIZE=ON -DFISHTANK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFISHTANK_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz --target bmp_fuzzer -j"$jobs"
+  scripts/fuzz.sh build-fuzz 60
+fi
