@@ -245,8 +245,8 @@ std::optional<Failure> ReadHeader(std::span<const std::uint8_t> File, Header& H)
     if (std::optional<Failure> Bad = ReadMasks(File, InfoSize, H, HeadersEnd))
         return Bad;
 
-    if (PixelOffset < HeadersEnd || PixelOffset > File.size())
-        return Failure{DecodeStatus::Invalid, "pixel data offset outside the file"};
+    if (PixelOffset < HeadersEnd)
+        return Failure{DecodeStatus::Invalid, "pixel data offset inside the headers"};
 
     if (H.BitCount <= 8) {
         const std::size_t EntrySize = H.Kind == HeaderKind::Core ? 3 : 4;
@@ -255,6 +255,8 @@ std::optional<Failure> ReadHeader(std::span<const std::uint8_t> File, Header& H)
         // The palette cannot reach into the pixel data: OS/2 1.x files in particular
         // carry short palettes that only the data offset reveals.
         Count = std::min(Count, (PixelOffset - HeadersEnd) / EntrySize);
+        if (File.size() < HeadersEnd + Count * EntrySize)
+            return Failure{DecodeStatus::Truncated, "the file ends inside the palette"};
         H.Palette.reserve(Count);
         for (std::size_t i = 0; i < Count; ++i) {
             const std::size_t At = HeadersEnd + i * EntrySize;
@@ -262,6 +264,8 @@ std::optional<Failure> ReadHeader(std::span<const std::uint8_t> File, Header& H)
                                 File[At]);
         }
     }
+    if (PixelOffset > File.size())
+        return Failure{DecodeStatus::Invalid, "pixel data offset past the end of the file"};
     H.Data = File.subspan(PixelOffset);
     return std::nullopt;
 }
