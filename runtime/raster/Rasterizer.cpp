@@ -437,7 +437,9 @@ ScreenVertex Lerp(const ScreenVertex& A, const ScreenVertex& B, double T)
 
 // For triangles reaching beyond the guard band: cut the polygon to the band in double
 // precision and draw it as a fan. The fan's inner edges are shared exactly, so the fill
-// rule still draws each pixel once.
+// rule still draws each pixel once. Where a cut edge has both ends far outside, where it
+// crosses the band is only as precise as doubles at that distance allow; what is written
+// never leaves the target either way.
 void RasterizeClipped(const Context& Ctx, const ScreenVertex (&Tri)[3], bool DepthTest)
 {
     // Each of the four planes can add one vertex to the triangle's three.
@@ -470,8 +472,12 @@ void RasterizeClipped(const Context& Ctx, const ScreenVertex (&Tri)[3], bool Dep
             const double Dq = Distance(Q);
             if (Dp >= 0)
                 Out[OutCount++] = P;
-            if ((Dp >= 0) != (Dq >= 0))
+            // Always measured from the endpoint inside, so both triangles that share an
+            // edge cut it at the very same point.
+            if (Dp >= 0 && Dq < 0)
                 Out[OutCount++] = Lerp(P, Q, Dp / (Dp - Dq));
+            else if (Dp < 0 && Dq >= 0)
+                Out[OutCount++] = Lerp(Q, P, Dq / (Dq - Dp));
         }
         Count = OutCount;
         Current = 1 - Current;

@@ -1,0 +1,207 @@
+#include "Reference.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace reference {
+namespace {
+
+__extension__ using Int128 = __int128;
+
+struct Point
+{
+    std::int64_t X, Y;
+};
+
+struct Snapped
+{
+    Point P[3];
+    double Z[3];
+    std::int64_t Area; // positive: the vertices have been put in clockwise order
+};
+
+std::int64_t Snap(double Screen)
+{
+    return static_cast<std::int64_t>(std::floor(Screen * 256.0 + 0.5));
+}
+
+std::int64_t SnapTexel(float Coordinate, int Size)
+{
+    const double Scaled = std::clamp(double{Coordinate} * Size * 256.0, -2147483648.0, 2147483648.0);
+    return static_cast<std::int64_t>(std::floor(Scaled + 0.5));
+}
+
+std::int64_t Cross(Point A, Point B, Point P)
+{
+    return (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
+}
+
+// Top: horizontal with the triangle below, which for clockwise order means running right.
+// Left: the triangle to its right, which means running up the screen.
+bool TopOrLeft(Point A, Point B)
+{
+    return (A.Y == B.Y && B.X > A.X) || B.Y < A.Y;
+}
+
+bool Inside(std::int64_t W, Point A, Point B)
+{
+    return W > 0 || (W == 0 && TopOrLeft(A, B));
+}
+
+std::int64_t FloorDiv(Int128 N, Int128 D)
+{
+    Int128 Q = N / D;
+    if (N % D != 0 && (N < 0) != (D < 0))
+        --Q;
+    return static_cast<std::int64_t>(Q);
+}
+
+int Address(std::int64_t Q, int Size, raster::AddressMode Mode)
+{
+    switch (Mode) {
+    case raster::AddressMode::Wrap:
+        return static_cast<int>(((Q % Size) + Size) % Size);
+    case raster::AddressMode::Mirror: {
+        const std::int64_t M = ((Q % (2 * Size)) + 2 * Size) % (2 * Size);
+        return static_cast<int>(M < Size ? M : 2 * Size - 1 - M);
+    }
+    case raster::AddressMode::Clamp:
+        return static_cast<int>(std::clamp<std::int64_t>(Q, 0, Size - 1));
+    }
+    return 0;
+}
+
+// False when the triangle draws nothing: non-finite, wholly out in depth, zero area, culled.
+bool Prepare(int Width, int Height, const raster::DrawState& State, const raster::Vertex* (&V)[3], Snapped& Out)
+{
+    bool AllBelow = true, AllAbove = true;
+    for (const raster::Vertex* P : V) {
+        if (!std::isfinite(P->X) || !std::isfinite(P->Y) || !std::isfinite(P->Z) || !std::isfinite(P->U) ||
+            !std::isfinite(P->V))
+            return false;
+        AllBelow = AllBelow && P->Z < 0.0f;
+        AllAbove = AllAbove && P->Z > 1.0f;
+    }
+    if (AllBelow || AllAbove)
+        return false;
+    for (int K = 0; K < 3; ++K) {
+        Out.P[K] = {Snap((double{V[K]->X} + 1.0) * (Width * 0.5)), Snap((1.0 - double{V[K]->Y}) * (Height * 0.5))};
+        Out.Z[K] = V[K]->Z;
+    }
+    Out.Area = Cross(Out.P[0], Out.P[1], Out.P[2]);
+    if (Out.Area == 0)
+        return false;
+    const bool Clockwise = Out.Area > 0;
+    if (State.Cull == raster::CullMode::Clockwise && Clockwise)
+        return false;
+    if (State.Cull == raster::CullMode::CounterClockwise && !Clockwise)
+        return false;
+    if (!Clockwise) {
+        std::swap(Out.P[1], Out.P[2]);
+        std::swap(Out.Z[1], Out.Z[2]);
+        std::swap(V[1], V[2]);
+        Out.Area = -Out.Area;
+    }
+    return true;
+}
+
+// The three barycentric weights at pixel (X, Y), or false when the centre is not covered.
+bool Weights(const Snapped& S, int X, int Y, std::int64_t (&W)[3])
+{
+    const Point P{std::int64_t{X} * 256, std::int64_t{Y} * 256};
+    W[0] = Cross(S.P[1], S.P[2], P);
+    W[1] = Cross(S.P[2], S.P[0], P);
+    W[2] = Cross(S.P[0], S.P[1], P);
+    return Inside(W[0], S.P[1], S.P[2]) && Inside(W[1], S.P[2], S.P[0]) && Inside(W[2], S.P[0], S.P[1]);
+}
+
+} // namespace
+
+std::uint32_t Blend8(std::uint32_t Source, std::uint32_t Dest, std::uint32_t Alpha)
+{
+    return (Source * Alpha + Dest * (255 - Alpha) + 127) / 255;
+}
+
+std::uint32_t Widen565(std::uint32_t Stored)
+{
+    const std::uint32_t R5 = (Stored >> 11) & 31, G6 = (Stored >> 5) & 63, B5 = Stored & 31;
+    const std::uint32_t R = (R5 << 3) | (R5 >> 2), G = (G6 << 2) | (G6 >> 4), B = (B5 << 3) | (B5 >> 2);
+    return R << 16 | G << 8 | B;
+}
+
+std::uint32_t Narrow565(std::uint32_t Colour)
+{
+    const std::uint32_t R = (Colour >> 16) & 255, G = (Colour >> 8) & 255, B = Colour & 255;
+    return ((R * 31 + 127) / 255) << 11 | ((G * 63 + 127) / 255) << 5 | ((B * 31 + 127) / 255);
+}
+
+std::vector<bool> Coverage(int Width, int Height, const raster::DrawState& State, const raster::Vertex& A,
+                           const raster::Vertex& B, const raster::Vertex& C)
+{
+    std::vector<bool> Covered(static_cast<std::size_t>(Width * Height), false);
+    const raster::Vertex* V[3] = {&A, &B, &C};
+    Snapped S;
+    if (!Prepare(Width, Height, State, V, S))
+        return Covered;
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X) {
+            std::int64_t W[3];
+            Covered[static_cast<std::size_t>(Y * Width + X)] = Weights(S, X, Y, W);
+        }
+    return Covered;
+}
+
+void DrawTriangle(Canvas& Dest, const TexelGrid* Texture, const raster::DrawState& State, const raster::Vertex& A,
+                  const raster::Vertex& B, const raster::Vertex& C)
+{
+    const raster::Vertex* V[3] = {&A, &B, &C};
+    Snapped S;
+    if (!Prepare(Dest.Width, Dest.Height, State, V, S))
+        return;
+    const bool DepthTest = std::any_of(std::begin(S.Z), std::end(S.Z), [](double Z) { return Z < 0.0 || Z > 1.0; });
+    const TexelGrid Black{1, 1, {0xFF000000u}};
+    const TexelGrid& Tex = Texture ? *Texture : Black;
+    std::int64_t TU[3], TV[3];
+    for (int K = 0; K < 3; ++K) {
+        TU[K] = SnapTexel(V[K]->U, Tex.Width);
+        TV[K] = SnapTexel(V[K]->V, Tex.Height);
+    }
+
+    for (int Y = 0; Y < Dest.Height; ++Y)
+        for (int X = 0; X < Dest.Width; ++X) {
+            std::int64_t W[3];
+            if (!Weights(S, X, Y, W))
+                continue;
+            if (DepthTest) {
+                const double Z = static_cast<double>(W[0]) * S.Z[0] + static_cast<double>(W[1]) * S.Z[1] +
+                                 static_cast<double>(W[2]) * S.Z[2];
+                if (Z < 0.0 || Z > static_cast<double>(S.Area))
+                    continue;
+            }
+            Int128 NU = 0, NV = 0;
+            for (int K = 0; K < 3; ++K) {
+                NU += Int128{W[K]} * TU[K];
+                NV += Int128{W[K]} * TV[K];
+            }
+            const Int128 Den = Int128{S.Area} * 256;
+            const int Col = Address(FloorDiv(NU, Den), Tex.Width, State.AddressU);
+            const int Row = Address(FloorDiv(NV, Den), Tex.Height, State.AddressV);
+            const std::uint32_t Texel = Tex.At(Col, Row);
+            const std::uint32_t Alpha = Texel >> 24;
+
+            std::uint32_t& Pixel = Dest.At(X, Y);
+            const std::uint32_t Old = Dest.Format == raster::PixelFormat::X8R8G8B8 ? Pixel & 0xFFFFFF : Widen565(Pixel);
+            std::uint32_t New = Texel & 0xFFFFFF;
+            if (State.AlphaBlend) {
+                New = 0;
+                for (int Shift = 0; Shift <= 16; Shift += 8)
+                    New |= Blend8((Texel >> Shift) & 255, (Old >> Shift) & 255, Alpha) << Shift;
+            }
+            if (Dest.Format == raster::PixelFormat::X8R8G8B8)
+                Pixel = (Pixel & 0xFF000000u) | New;
+            else
+                Pixel = Narrow565(New);
+        }
+}
+
+} // namespace reference
