@@ -1,0 +1,71 @@
+// What the runtime needs of the window system, as a small table of operations: the
+// desktop's mode, a window's client area, and showing a finished frame in a window.
+// The SDL backend (sdl/) is the one the library uses; the table keeps SDL out of the
+// devices and lets the window system be swapped without touching them.
+#pragma once
+
+#include <windows.h>
+
+#include "raster/Rasterizer.h"
+
+#include <cstdint>
+
+namespace d3d8 {
+
+struct DesktopMode
+{
+    std::uint32_t Width;
+    std::uint32_t Height;
+    std::uint32_t RefreshRate; // Hz, 0 when the system does not say
+    std::uint32_t BitsPerPixel;
+};
+
+// A back buffer as the presenter reads it. Its pixels stay where they are for the
+// presenter's whole life.
+struct FrameBuffer
+{
+    std::uint8_t* Bits;
+    std::int32_t Pitch;
+    std::int32_t Width;
+    std::int32_t Height;
+    raster::PixelFormat Format;
+};
+
+// Part of the frame and of the window; a null rectangle means all of it.
+struct PresentRects
+{
+    const RECT* Source;
+    const RECT* Dest;
+};
+
+enum class PresentStatus : std::uint8_t {
+    Shown,
+    NotVisible, // minimised or hidden: nothing to do
+    NoWindow,
+    Failed,
+};
+
+// Per-device presentation state, owned by the backend.
+struct Presenter;
+
+struct PresentationOps
+{
+    // Brings the window system up for one more user, or takes one user away; Start
+    // returns false if it cannot be brought up (Stop is then not called).
+    bool (*Start)();
+    void (*Stop)();
+    bool (*GetDesktopMode)(DesktopMode* Mode);
+    // The size in pixels of the client area of the window with this id; false if there
+    // is no such window.
+    bool (*GetClientSize)(std::uint32_t Window, std::int32_t* Width, std::int32_t* Height);
+    // Everything a device needs to present Frame, prepared once so that presenting
+    // allocates nothing; null on failure.
+    Presenter* (*Open)(const FrameBuffer& Frame);
+    // Copies the frame into the window's client area, scaled to fill it.
+    PresentStatus (*Present)(Presenter* Target, std::uint32_t Window, const PresentRects& Rects);
+    void (*Close)(Presenter* Target);
+};
+
+const PresentationOps& SdlPresentation();
+
+} // namespace d3d8

@@ -1,0 +1,131 @@
+#include "Texture.h"
+
+#include "Faults.h"
+#include "Surface.h"
+
+#include <new>
+
+namespace d3d8 {
+namespace {
+
+// The largest side the runtime accepts, as a hardware device of the time would.
+constexpr UINT MaxTextureSide = 4096;
+
+} // namespace
+
+UINT Texture::FullChainLength(UINT Width, UINT Height)
+{
+    UINT Levels = 1;
+    while (Width > 1 || Height > 1) {
+        Width = Width > 1 ? Width / 2 : 1;
+        Height = Height > 1 ? Height / 2 : 1;
+        ++Levels;
+    }
+    return Levels;
+}
+
+HRESULT Texture::Create(IDirect3DDevice8* Device, const TextureSpec& Spec, Texture** Made)
+{
+    if (Made == nullptr || Spec.Width == 0 || Spec.Height == 0 || Spec.Width > MaxTextureSide ||
+        Spec.Height > MaxTextureSide)
+        return D3DERR_INVALIDCALL;
+    if (Spec.Format != D3DFMT_A8R8G8B8 && Spec.Format != D3DFMT_X8R8G8B8)
+        return D3DERR_INVALIDCALL;
+    if (Spec.Pool != D3DPOOL_DEFAULT && Spec.Pool != D3DPOOL_MANAGED && Spec.Pool != D3DPOOL_SYSTEMMEM)
+        return D3DERR_INVALIDCALL;
+    // No render-target or depth textures: nothing here renders into a texture.
+    if ((Spec.Usage & ~static_cast<DWORD>(D3DUSAGE_DYNAMIC)) != 0)
+        return D3DERR_INVALIDCALL;
+    const UINT Chain = FullChainLength(Spec.Width, Spec.Height);
+    if (Spec.Levels > Chain)
+        return D3DERR_INVALIDCALL;
+    const UINT LevelCount = Spec.Levels == 0 ? Chain : Spec.Levels;
+
+    std::unique_ptr<Image[]> Levels(new (std::nothrow) Image[LevelCount]);
+    if (!Levels)
+        return E_OUTOFMEMORY;
+    std::size_t Bytes = 0;
+    for (UINT I = 0, W = Spec.Width, H = Spec.Height; I < LevelCount; ++I) {
+        Image& Level = Levels[I];
+        Level.Width = W;
+        Level.Height = H;
+        Level.Format = Spec.Format;
+        Level.Pool = Spec.Pool;
+        Level.Usage = Spec.Usage;
+        Level.Pitch = PitchFor(Spec.Format, W);
+        Bytes += static_cast<std::size_t>(Level.Pitch) * H;
+        W = W > 1 ? W / 2 : 1;
+        H = H > 1 ? H / 2 : 1;
+    }
+    // Zeroed, so that a texture never shows what the memory held before.
+    std::unique_ptr<std::uint8_t[]> Storage(new (std::nothrow) std::uint8_t[Bytes]());
+    if (!Storage)
+        return E_OUTOFMEMORY;
+    std::size_t Offset = 0;
+    for (UINT I = 0; I < LevelCount; ++I) {
+        Levels[I].Bits = Storage.get() + Offset;
+        Offset += static_cast<std::size_t>(Levels[I].Pitch) * Levels[I].Height;
+    }
+
+    *Made = new (std::nothrow) Texture(Device, std::move(Storage), std::move(Levels), LevelCount);
+    return *Made != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+Texture::Texture(IDirect3DDevice8* Device, std::unique_ptr<std::uint8_t[]> Storage, std::unique_ptr<Image[]> Levels,
+                 UINT LevelCount)
+    : DeviceChild(Device, "IDirect3DTexture8"), FStorage(std::move(Storage)), FLevels(std::move(Levels)),
+      FLevelCount(LevelCount)
+{
+}
+
+bool Texture::Implements(REFIID Iid)
+{
+    return Iid == IID_IUnknown || Iid == IID_IDirect3DResource8 || Iid == IID_IDirect3DBaseTexture8 ||
+           Iid == IID_IDirect3DTexture8;
+}
+
+D3DRESOURCETYPE Texture::GetType()
+{
+    return D3DRTYPE_TEXTURE;
+}
+
+DWORD Texture::GetLevelCount()
+{
+    return FLevelCount;
+}
+
+HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* Desc)
+{
+    if (Level >= FLevelCount || Desc == nullptr)
+        return D3DERR_INVALIDCALL;
+    *Desc = DescribeImage(FLevels[Level]);
+    return D3D_OK;
+}
+
+HRESULT Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface8** Made)
+{
+    if (Level >= FLevelCount || Made == nullptr)
+        return D3DERR_INVALIDCALL;
+    *Made = Surface::Create(this, Owner(), FLevels[Level]);
+    return *Made != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* Locked, CONST RECT* Rect, DWORD)
+{
+    if (const HRESULT Fault = InjectedFault(FaultCall::TextureLockRect); FAILED(Fault))
+        return Fault;
+    if (Level >= FLevelCount)
+        return D3DERR_INVALIDCALL;
+    return LockImage(FLevels[Level], Locked, Rect);
+}
+
+HRESULT Texture::UnlockRect(UINT Level)
+{
+    if (const HRESULT Fault = InjectedFault(FaultCall::TextureUnlockRect); FAILED(Fault))
+        return Fault;
+    if (Level >= FLevelCount)
+        return D3DERR_INVALIDCALL;
+    return UnlockImage(FLevels[Level]);
+}
+
+} // namespace d3d8

@@ -1,0 +1,133 @@
+// Presentation through SDL's window surface: the back buffer is blitted (converted and,
+// when the client area has another size, stretched nearest-pixel) into the surface SDL
+// keeps for the window, and SDL puts that on the screen (XShm under X11). Measured
+// under Xvfb this beat an SDL_Renderer with a streaming texture, and it needs no
+// renderer on a window the toolkit made without one.
+#include "../Presentation.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <new>
+
+namespace d3d8 {
+
+struct Presenter
+{
+    // Wraps the back buffer's pixels; owned here, freed in Close.
+    SDL_Surface* Source = nullptr;
+};
+
+namespace {
+
+bool Start()
+{
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void Stop()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GetDesktopMode(DesktopMode* Mode)
+{
+    SDL_DisplayMode Desktop;
+    if (SDL_GetDesktopDisplayMode(0, &Desktop) != 0)
+        return false;
+    Mode->Width = static_cast<std::uint32_t>(Desktop.w);
+    Mode->Height = static_cast<std::uint32_t>(Desktop.h);
+    Mode->RefreshRate = static_cast<std::uint32_t>(std::max(Desktop.refresh_rate, 0));
+    Mode->BitsPerPixel = SDL_BITSPERPIXEL(Desktop.format);
+    return true;
+}
+
+bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Height)
+{
+    SDL_Window* Found = Window != 0 ? SDL_GetWindowFromID(Window) : nullptr;
+    if (Found == nullptr)
+        return false;
+    int W = 0;
+    int H = 0;
+    SDL_GetWindowSizeInPixels(Found, &W, &H);
+    *Width = W;
+    *Height = H;
+    return true;
+}
+
+Presenter* Open(const FrameBuffer& Frame)
+{
+    const Uint32 Format =
+        Frame.Format == raster::PixelFormat::X8R8G8B8 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+    auto* Opened = new (std::nothrow) Presenter;
+    if (Opened == nullptr)
+        return nullptr;
+    Opened->Source = SDL_CreateRGBSurfaceWithFormatFrom(Frame.Bits, Frame.Width, Frame.Height,
+                                                        static_cast<int>(SDL_BITSPERPIXEL(Format)), Frame.Pitch,
+                                                        Format);
+    if (Opened->Source == nullptr || SDL_SetSurfaceBlendMode(Opened->Source, SDL_BLENDMODE_NONE) != 0) {
+        SDL_FreeSurface(Opened->Source);
+        delete Opened;
+        return nullptr;
+    }
+    return Opened;
+}
+
+// The part of a surface a rectangle names, or all of it for none; false when it lies
+// outside the surface or is empty.
+bool ToSdlRect(const RECT* Rect, const SDL_Surface* Surface, SDL_Rect& Out)
+{
+    if (Rect == nullptr) {
+        Out = {0, 0, Surface->w, Surface->h};
+        return true;
+    }
+    const int Left = std::max<int>(Rect->left, 0);
+    const int Top = std::max<int>(Rect->top, 0);
+    const int Right = std::min<int>(Rect->right, Surface->w);
+    const int Bottom = std::min<int>(Rect->bottom, Surface->h);
+    Out = {Left, Top, Right - Left, Bottom - Top};
+    return Out.w > 0 && Out.h > 0;
+}
+
+PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects)
+{
+    SDL_Window* Found = Window != 0 ? SDL_GetWindowFromID(Window) : nullptr;
+    if (Found == nullptr)
+        return PresentStatus::NoWindow;
+    if ((SDL_GetWindowFlags(Found) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+        return PresentStatus::NotVisible;
+
+    // SDL rebuilds the window surface when the window changed size; a surface that went
+    // stale between fetch and update is fetched once more.
+    for (int Attempt = 0; Attempt < 2; ++Attempt) {
+        SDL_Surface* Screen = SDL_GetWindowSurface(Found);
+        if (Screen == nullptr)
+            return PresentStatus::Failed;
+        SDL_Rect From;
+        SDL_Rect To;
+        if (!ToSdlRect(Rects.Source, Target->Source, From) || !ToSdlRect(Rects.Dest, Screen, To))
+            return PresentStatus::Shown;
+        if (SDL_BlitScaled(Target->Source, &From, Screen, &To) != 0)
+            return PresentStatus::Failed;
+        if (SDL_UpdateWindowSurface(Found) == 0)
+            return PresentStatus::Shown;
+    }
+    return PresentStatus::Failed;
+}
+
+void Close(Presenter* Target)
+{
+    SDL_FreeSurface(Target->Source);
+    delete Target;
+}
+
+constexpr PresentationOps Ops = {Start, Stop, GetDesktopMode, GetClientSize, Open, Present, Close};
+
+} // namespace
+
+const PresentationOps& SdlPresentation()
+{
+    return Ops;
+}
+
+} // namespace d3d8
