@@ -13,13 +13,18 @@ class TComponent : public TObject
 public:
     // The owner frees the component when it is freed itself.
     explicit TComponent(TComponent* AOwner);
+    // Frees what the component still owns and leaves its owner.
     ~TComponent() override;
 
     TComponent* Owner() const { return FOwner; }
-    // Frees every component this one owns, the last created first.
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents.at(static_cast<std::size_t>(Index)); }
+    // Frees every component this one owns, the last created first, each with Free.
     void DestroyComponents();
 
 private:
+    void RemoveComponent(TComponent* Component);
+
     TComponent* FOwner;
     std::vector<TComponent*> FComponents;
 };

@@ -31,6 +31,12 @@ struct TFont
 
 class TApplication;
 
+namespace toolkit {
+class Backend;
+struct Event;
+struct MessageBoxRequest;
+} // namespace toolkit
+
 // A top-level window. Its description (the fields below) is read when its window is
 // made, which happens on the first call of Handle() or Show().
 //
@@ -38,7 +44,8 @@ class TApplication;
 // exception escaping the handler goes to Application->HandleException, and the form
 // lives on); Show makes and shows the window, and the first show raises OnActivate;
 // Close ends the application when the form is its main form; Free hides the window,
-// raises OnDestroy while the form and its components still exist, then destroys them.
+// raises OnDestroy while the form and its components still exist, then destroys them
+// and the window.
 class TForm : public TComponent
 {
 public:
@@ -49,7 +56,12 @@ public:
     int Top = 0;
     int Width = 320; // outer size, frame included where the desktop draws frames
     int Height = 240;
+    // poDesktopCenter and poScreenCenter centre the window on the desktop when it is
+    // first shown, poDesigned puts it at Left, Top; the others leave the place to the
+    // desktop.
     TPosition Position = poDesigned;
+    // Shows wherever nothing else has drawn: the window is painted in it when shown
+    // and whenever the desktop asks for the window to be painted again.
     TColor Color = clBtnFace;
     TFont Font;
     bool OldCreateOrder = false;
@@ -59,38 +71,59 @@ public:
     TKeyEvent OnKeyDown;
     TNotifyEvent OnDestroy;
 
-    const String& Caption() const;
+    const String& Caption() const { return FCaption; }
     void SetCaption(const String& Value);
 
-    // The window's handle; the window is made, hidden, if it does not exist yet.
+    // The window's handle; the window is made, hidden, if it does not exist yet. A
+    // null handle when no window can be made.
     HWND Handle();
-    bool HandleAllocated() const;
+    bool HandleAllocated() const { return static_cast<bool>(FHandle); }
+    bool Visible() const { return FVisible; }
 
     void Show();
+    void Hide();
+    // Ends the application when this is its main form, hides the form otherwise.
     void Close();
+    // Whether Close has been called on this form.
+    bool CloseRequested() const { return FCloseRequested; }
 
     void AfterConstruction() override;
     void BeforeDestruction() override;
 
-    struct Window;
-
 private:
     friend class TApplication;
-    std::unique_ptr<Window> FWindow;
+    void HandleEvent(const toolkit::Event& Event);
+    void Place(int FrameLeft, int FrameTop);
+    void FitFrame();
+    void Paint();
+
+    HWND FHandle = nullptr;
     String FCaption;
+    bool FVisible = false;
+    bool FShown = false;
     bool FActivated = false;
+    bool FCloseRequested = false;
 };
 
 class TApplicationEvents;
 
-// The application: its main form, its message loop and its error box.
+// The application: its main form, its message loop and its error box. It works
+// through a windowing backend, which it owns.
 class TApplication : public TComponent
 {
 public:
+    // On SDL's windowing, unless another backend is given.
     explicit TApplication(TComponent* AOwner);
+    TApplication(TComponent* AOwner, std::unique_ptr<toolkit::Backend> Backend);
     ~TApplication() override;
 
-    // Connects to the desktop. Reports and ends the process when there is none.
+    // The windowing backend, for the platform's own services and its tests.
+    toolkit::Backend& Backend() const { return *FBackend; }
+    // Puts Backend in place of the one in use, which is handed back.
+    std::unique_ptr<toolkit::Backend> ReplaceBackend(std::unique_ptr<toolkit::Backend> Backend);
+
+    // Connects to the desktop. Where there is none the program cannot do anything
+    // useful, so this says why on standard error and ends the process with exit code 1.
     void Initialize();
 
     // Creates a form owned by the application and assigns it to Reference before its
@@ -100,6 +133,8 @@ public:
     {
         TFormClass* Form = new TFormClass(this);
         Reference = Form;
+        if (FMainForm == nullptr)
+            FMainForm = Form;
         Form->AfterConstruction();
     }
 
@@ -108,7 +143,7 @@ public:
     // true; while Done comes back true the loop waits for the next message, otherwise
     // it polls again at once.
     void Run();
-    void Terminate();
+    void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
 
     // Handles every message waiting, without idling and without waiting.
@@ -118,18 +153,31 @@ public:
     void HandleException(TObject* Sender);
     void ShowException(const std::exception& E);
 
-    TForm* MainForm() const { return FMainForm; }
-    String Title;
+    // Shows a modal box with one OK button and returns when it is dismissed. Where no
+    // box can be shown, the caption and text go to standard error instead.
+    void ShowMessageBox(const toolkit::MessageBoxRequest& Request);
 
-    struct Loop;
+    TForm* MainForm() const { return FMainForm; }
+    String Title = "fishtank";
 
 private:
     friend class TForm;
     friend class TApplicationEvents;
+    void HandleMessage();
+    void Dispatch(const toolkit::Event& Event);
+    bool Idle();
+    void Minimized();
+    void Restored();
+
+    std::unique_ptr<toolkit::Backend> FBackend;
     TForm* FMainForm = nullptr;
+    std::vector<TForm*> FForms;
     std::vector<TApplicationEvents*> FEvents;
-    std::unique_ptr<Loop> FLoop;
+    bool FOpen = false;
     bool FTerminated = false;
+    bool FMinimized = false;
 };
 
+// The application object of the process; main() makes it before the program's
+// WinMain runs and frees it afterwards.
 extern TApplication* Application;

@@ -1,0 +1,377 @@
+#include <AppEvnts.hpp>
+#include <Forms.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Backend.h"
+#include "Log.h"
+#include "SdlBackend.h"
+#include "Ticks.h"
+
+TApplication* Application = nullptr;
+
+// ---------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner)
+{
+    if (Application)
+        Application->FForms.push_back(this);
+}
+
+TForm::~TForm()
+{
+    // The components go while the window is still there, the window after them.
+    DestroyComponents();
+    if (Application) {
+        if (FHandle)
+            Application->FBackend->DestroyWindow(FHandle);
+        std::erase(Application->FForms, this);
+        if (Application->FMainForm == this)
+            Application->FMainForm = nullptr;
+    }
+}
+
+void TForm::AfterConstruction()
+{
+    try {
+        if (OnCreate)
+            OnCreate(this);
+    } catch (...) {
+        // The form is built; only its creation handler stopped early. It lives on.
+        if (!Application)
+            throw;
+        Application->HandleException(this);
+    }
+}
+
+void TForm::BeforeDestruction()
+{
+    Hide();
+    try {
+        if (OnDestroy)
+            OnDestroy(this);
+    } catch (...) {
+        if (!Application)
+            throw;
+        Application->HandleException(this);
+    }
+}
+
+void TForm::SetCaption(const String& Value)
+{
+    FCaption = Value;
+    if (FHandle)
+        Application->FBackend->SetCaption(FHandle, FCaption);
+}
+
+HWND TForm::Handle()
+{
+    if (!FHandle && Application)
+        FHandle = Application->FBackend->CreateWindow(Width, Height, FCaption);
+    return FHandle;
+}
+
+void TForm::Show()
+{
+    if (FVisible || !Handle())
+        return;
+
+    const bool First = !FShown;
+    // Until the window is on the desktop nobody knows the frame it will get, so it is
+    // first placed as if it had none and fitted once shown.
+    if (First)
+        Place(0, 0);
+    Application->FBackend->Show(FHandle);
+    FVisible = true;
+    FShown = true;
+    if (First)
+        FitFrame();
+    Paint();
+
+    // Activation belongs to the first show alone: focus that comes back later, from a
+    // message box or another program, is not a new activation of this, the one form.
+    if (First && !FActivated) {
+        FActivated = true;
+        if (OnActivate)
+            OnActivate(this);
+    }
+}
+
+void TForm::Hide()
+{
+    if (!FVisible)
+        return;
+    Application->FBackend->Hide(FHandle);
+    FVisible = false;
+}
+
+void TForm::Close()
+{
+    FCloseRequested = true;
+    if (Application && Application->FMainForm == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+// Puts the outer rectangle of the window where Position says, given the frame's
+// left and top widths.
+void TForm::Place(int FrameLeft, int FrameTop)
+{
+    toolkit::Backend& Backend = *Application->FBackend;
+    switch (Position) {
+    case poDesktopCenter:
+    case poScreenCenter: {
+        const toolkit::Rectangle Desktop = Backend.Desktop();
+        if (Desktop.Width <= 0 || Desktop.Height <= 0)
+            return;
+        Left = Desktop.X + (Desktop.Width - Width) / 2;
+        Top = Desktop.Y + (Desktop.Height - Height) / 2;
+        break;
+    }
+    case poDesigned:
+        break;
+    default:
+        return;
+    }
+    Backend.MoveClient(FHandle, Left + FrameLeft, Top + FrameTop);
+}
+
+// Width and Height are the outer size, as on a desktop that counts the frame in. The
+// window was made with that as its client size; where the desktop has put a frame
+// around it, the client area gives up the frame's room and the whole is placed again.
+void TForm::FitFrame()
+{
+    toolkit::Backend& Backend = *Application->FBackend;
+    const toolkit::FrameExtents Frame = Backend.Frame(FHandle);
+    if (Frame.Left == 0 && Frame.Top == 0 && Frame.Right == 0 && Frame.Bottom == 0)
+        return;
+    const int ClientWidth = std::max(Width - Frame.Left - Frame.Right, 1);
+    const int ClientHeight = std::max(Height - Frame.Top - Frame.Bottom, 1);
+    Backend.ResizeClient(FHandle, ClientWidth, ClientHeight);
+    Place(Frame.Left, Frame.Top);
+}
+
+void TForm::Paint()
+{
+    if (FVisible)
+        Application->FBackend->Fill(FHandle, ColorToRGB(Color));
+}
+
+void TForm::HandleEvent(const toolkit::Event& Event)
+{
+    using Kind = toolkit::Event::Kind;
+    switch (Event.Type) {
+    case Kind::Close:
+        Close();
+        break;
+    case Kind::Exposed:
+        Paint();
+        break;
+    case Kind::KeyDown:
+        if (OnKeyDown) {
+            WORD Key = Event.Key;
+            OnKeyDown(this, Key, Event.Shift);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(TComponent* AOwner) : TApplication(AOwner, sdlbackend::CreateBackend())
+{
+}
+
+TApplication::TApplication(TComponent* AOwner, std::unique_ptr<toolkit::Backend> Backend)
+    : TComponent(AOwner), FBackend(std::move(Backend))
+{
+}
+
+std::unique_ptr<toolkit::Backend> TApplication::ReplaceBackend(std::unique_ptr<toolkit::Backend> Backend)
+{
+    std::swap(FBackend, Backend);
+    return Backend;
+}
+
+TApplication::~TApplication()
+{
+    // The forms need the backend to take their windows down, so they go first.
+    DestroyComponents();
+}
+
+void TApplication::Initialize()
+{
+    if (FOpen)
+        return;
+    String Error;
+    if (!FBackend->Open(Error)) {
+        platform::LogFailure("cannot open a window", Error);
+        std::exit(EXIT_FAILURE);
+    }
+    FOpen = true;
+}
+
+void TApplication::Run()
+{
+    if (FMainForm) {
+        try {
+            FMainForm->Show();
+        } catch (...) {
+            HandleException(FMainForm);
+        }
+    }
+    while (!FTerminated)
+        HandleMessage();
+}
+
+void TApplication::ProcessMessages()
+{
+    toolkit::Event Event;
+    while (!FTerminated && FBackend->PollEvent(Event))
+        Dispatch(Event);
+}
+
+void TApplication::HandleMessage()
+{
+    toolkit::Event Event;
+    if (FBackend->PollEvent(Event)) {
+        Dispatch(Event);
+        return;
+    }
+    if (!Idle() || FTerminated)
+        return;
+    if (FBackend->WaitEvent(Event)) {
+        Dispatch(Event);
+        return;
+    }
+    // A loop that cannot wait can only spin or stop; stopping lets the program shut
+    // down in order.
+    platform::LogFailure("message loop", "cannot wait for the next event; ending");
+    Terminate();
+}
+
+// Raises the idle event of every application-events component with one shared Done
+// flag; true means "nothing to do until the next message".
+bool TApplication::Idle()
+{
+    bool Done = true;
+    try {
+        // A handler may free components, so each is looked up again before its turn.
+        const std::vector<TApplicationEvents*> Listeners = FEvents;
+        for (TApplicationEvents* Events : Listeners)
+            if (std::ranges::find(FEvents, Events) != FEvents.end() && Events->OnIdle)
+                Events->OnIdle(Events, Done);
+    } catch (...) {
+        HandleException(this);
+    }
+    return Done;
+}
+
+void TApplication::Dispatch(const toolkit::Event& Event)
+{
+    using Kind = toolkit::Event::Kind;
+    try {
+        if (Event.Type == Kind::Quit) {
+            Terminate();
+            return;
+        }
+        auto Found = std::ranges::find_if(FForms, [&](TForm* Form) { return Form->FHandle == Event.Window; });
+        if (!Event.Window || Found == FForms.end())
+            return;
+        TForm* Form = *Found;
+
+        // The application is minimised and restored with its main form.
+        if (Form == FMainForm) {
+            if (Event.Type == Kind::Minimized)
+                Minimized();
+            else if (Event.Type == Kind::Restored || Event.Type == Kind::Shown || Event.Type == Kind::FocusGained)
+                Restored();
+        }
+        Form->HandleEvent(Event);
+    } catch (...) {
+        HandleException(this);
+    }
+}
+
+void TApplication::Minimized()
+{
+    if (FMinimized)
+        return;
+    FMinimized = true;
+    const std::vector<TApplicationEvents*> Listeners = FEvents;
+    for (TApplicationEvents* Events : Listeners)
+        if (std::ranges::find(FEvents, Events) != FEvents.end() && Events->OnMinimize)
+            Events->OnMinimize(Events);
+}
+
+// Several events may tell of one restore (the window is shown, restored and focused);
+// only the first after a minimise counts.
+void TApplication::Restored()
+{
+    if (!FMinimized)
+        return;
+    FMinimized = false;
+    const std::vector<TApplicationEvents*> Listeners = FEvents;
+    for (TApplicationEvents* Events : Listeners)
+        if (std::ranges::find(FEvents, Events) != FEvents.end() && Events->OnRestore)
+            Events->OnRestore(Events);
+}
+
+void TApplication::HandleException(TObject*)
+{
+    const std::exception_ptr Current = std::current_exception();
+    if (!Current)
+        return;
+    try {
+        std::rethrow_exception(Current);
+    } catch (const std::exception& E) {
+        ShowException(E);
+    } catch (...) {
+        ShowException(Exception("An exception of unknown kind was raised"));
+    }
+}
+
+void TApplication::ShowException(const std::exception& E)
+{
+    toolkit::MessageBoxRequest Request;
+    Request.Owner = FMainForm ? FMainForm->FHandle : nullptr;
+    Request.Caption = Title;
+    Request.Text = E.what();
+    Request.Style = MB_OK | MB_ICONERROR;
+    ShowMessageBox(Request);
+}
+
+void TApplication::ShowMessageBox(const toolkit::MessageBoxRequest& Request)
+{
+    if (!FBackend->ShowMessageBox(Request))
+        platform::LogFailure(Request.Caption, Request.Text);
+}
+
+// ---------------------------------------------------------------------------------
+// The Windows services that go through the application's backend.
+
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    toolkit::MessageBoxRequest Request;
+    Request.Owner = hWnd;
+    // Windows captions a box without a caption "Error".
+    Request.Caption = lpCaption ? lpCaption : "Error";
+    Request.Text = lpText ? lpText : "";
+    Request.Style = uType;
+    if (Application)
+        Application->ShowMessageBox(Request);
+    else
+        platform::LogFailure(Request.Caption, Request.Text);
+    return IDOK;
+}
+
+DWORD WINAPI GetTickCount()
+{
+    return Application ? Application->Backend().TickCount() : platform::SystemTickCount();
+}

@@ -1,0 +1,143 @@
+// The Windows services the program calls, on top of POSIX.
+
+#include <windows.h>
+
+#include <dlfcn.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "Log.h"
+#include "Ticks.h"
+
+namespace platform {
+
+DWORD SystemTickCount()
+{
+    // CLOCK_BOOTTIME keeps counting through suspend, as the Windows tick does.
+    timespec Now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &Now) != 0 && clock_gettime(CLOCK_MONOTONIC, &Now) != 0) {
+        platform::LogFailure("clock_gettime", strerror(errno));
+        return 0;
+    }
+    const auto Milliseconds = static_cast<unsigned long long>(Now.tv_sec) * 1000u +
+                              static_cast<unsigned long long>(Now.tv_nsec) / 1000000u;
+    // Truncated to 32 bits, so the tick wraps to 0 after 2^32 ms like the real one.
+    return static_cast<DWORD>(Milliseconds);
+}
+
+} // namespace platform
+
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view Text, std::string_view Suffix)
+{
+    if (Text.size() < Suffix.size())
+        return false;
+    return strncasecmp(Text.data() + (Text.size() - Suffix.size()), Suffix.data(), Suffix.size()) == 0;
+}
+
+// Windows names libraries "Name.dll"; the same library here is "Name.so". A name
+// without an extension gets one, as on Windows, and a trailing dot stands for "no
+// extension, take the name as it is".
+std::string SharedObjectName(std::string_view Name)
+{
+    if (EndsWithIgnoringCase(Name, ".dll"))
+        return std::string(Name.substr(0, Name.size() - 4)) + ".so";
+    if (!Name.empty() && Name.back() == '.')
+        return std::string(Name.substr(0, Name.size() - 1));
+    const std::size_t LastSlash = Name.rfind('/');
+    const std::size_t LastDot = Name.rfind('.');
+    if (LastDot == std::string_view::npos || (LastSlash != std::string_view::npos && LastDot < LastSlash))
+        return std::string(Name) + ".so";
+    return std::string(Name);
+}
+
+// The folder the running executable lies in, with a trailing slash; empty if it
+// cannot be told.
+std::string ExecutableFolder()
+{
+    std::string Path(4096, '\0');
+    const ssize_t Length = readlink("/proc/self/exe", Path.data(), Path.size());
+    if (Length <= 0 || static_cast<std::size_t>(Length) >= Path.size()) {
+        platform::LogFailure("readlink /proc/self/exe", Length < 0 ? strerror(errno) : "path too long");
+        return {};
+    }
+    Path.resize(static_cast<std::size_t>(Length));
+    return Path.substr(0, Path.rfind('/') + 1);
+}
+
+HMODULE OpenLibrary(const std::string& FileName)
+{
+    return reinterpret_cast<HMODULE>(dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL));
+}
+
+const char* LastLibraryError()
+{
+    const char* Detail = dlerror();
+    return Detail ? Detail : "unknown error";
+}
+
+} // namespace
+
+// The current directory is never searched: a program started from a download folder
+// must not pick up whatever library lies there. So a bare name is looked for in the
+// executable's folder and then on the system's library path (dlopen without a slash
+// never looks in the current directory), an absolute path is taken as it is, and a
+// relative path with a folder in it, which could only mean the current directory, is
+// refused.
+HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName)
+{
+    if (lpLibFileName == nullptr || *lpLibFileName == '\0')
+        return nullptr;
+
+    const std::string Name = SharedObjectName(lpLibFileName);
+    if (Name.find('/') != std::string::npos) {
+        if (Name.front() != '/')
+            return nullptr;
+        HMODULE Module = OpenLibrary(Name);
+        if (!Module)
+            platform::LogFailure("LoadLibraryA", LastLibraryError());
+        return Module;
+    }
+
+    const std::string Folder = ExecutableFolder();
+    if (!Folder.empty()) {
+        const std::string Beside = Folder + Name;
+        if (access(Beside.c_str(), F_OK) == 0) {
+            // A library that is there but will not load (a missing dependency, a
+            // wrong architecture) is an error worth a note; a system copy is not
+            // tried instead, as it is not the one the program was shipped with.
+            HMODULE Module = OpenLibrary(Beside);
+            if (!Module)
+                platform::LogFailure("LoadLibraryA", LastLibraryError());
+            return Module;
+        }
+    }
+
+    // Absence is normal here and the caller handles it; no note.
+    return OpenLibrary(Name);
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
+{
+    if (hModule == nullptr || lpProcName == nullptr)
+        return nullptr;
+    void* Symbol = dlsym(reinterpret_cast<void*>(hModule), lpProcName);
+    return reinterpret_cast<FARPROC>(Symbol);
+}
+
+BOOL WINAPI FreeLibrary(HMODULE hLibModule)
+{
+    if (hLibModule == nullptr)
+        return FALSE;
+    if (dlclose(reinterpret_cast<void*>(hLibModule)) != 0) {
+        platform::LogFailure("FreeLibrary", LastLibraryError());
+        return FALSE;
+    }
+    return TRUE;
+}
