@@ -13,7 +13,8 @@ enum class PixelFormat : std::uint8_t {
     R5G6B5,   // 16 bits a pixel
 };
 
-// A colour buffer, rows top to bottom.
+// A colour buffer, rows top to bottom. Triangles are drawn into targets of up to 8192
+// pixels a side; larger ones are only cleared.
 struct Target
 {
     std::uint8_t* Bits;
