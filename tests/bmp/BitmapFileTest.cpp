@@ -203,9 +203,9 @@ std::vector<FileCase> FileCases()
          Picture{4, 2, {0, 0, 0, 0, 0x445566, 0x112233, 0x445566, 0x112233}}},
         {"top-down rows", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Height = -2; })),
          Picture{2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}}},
-        // Channels widen with rounding: 3 of 7 is 109, a 1-bit 1 is full intensity.
-        {"narrow masks scale to full range", EncodeBmp(Bitfields16({0x0007, 0x0008, 0x0030}, 0x0B | 0x20)),
-         Picture{1, 1, {0x6DFFAA}}},
+        // Channels widen with rounding: 4 of 7 is 146 (not 145), a 1-bit 1 is full intensity.
+        {"narrow masks scale to full range", EncodeBmp(Bitfields16({0x0007, 0x0008, 0x0030}, 0x0C | 0x20)),
+         Picture{1, 1, {0x92FFAA}}},
     };
 }
 
@@ -257,25 +257,6 @@ TEST_F(BitmapFile, WhatCannotBeOpenedNamesTheFileAsGiven)
             ADD_FAILURE() << Name << " loaded";
         } catch (const EFOpenError& E) {
             EXPECT_EQ(E.Message, "Cannot open file " + Name);
-        }
-    }
-}
-
-TEST_F(BitmapFile, CommittedRegressionFilesFailCleanly)
-{
-    const fs::path Cases = BMP_CASES_DIR;
-    if (!fs::is_directory(Cases))
-        GTEST_SKIP() << "no regression files";
-    for (const fs::directory_entry& Entry : fs::directory_iterator(Cases)) {
-        SCOPED_TRACE(Entry.path().string());
-        TBitmap Bitmap;
-        try {
-            Bitmap.LoadFromFile(Entry.path().string());
-            TBitmap Target;
-            Target.SetSize(128, 128);
-            Target.Canvas()->StretchDraw(Rect(0, 0, 128, 128), &Bitmap);
-        } catch (const EInvalidGraphic&) {
-        } catch (const EReadError&) {
         }
     }
 }

@@ -12,7 +12,8 @@ using TColor = std::int32_t;
 inline constexpr TColor clBtnFace = TColor(0x8000000F);
 inline constexpr TColor clWindowText = TColor(0x80000008);
 
-// The desktop's value of a colour, system colours resolved.
+// The desktop's value of a colour. System colours take the classic Windows scheme:
+// the button face is RGB(212, 208, 200), window text black; an unknown one is black.
 COLORREF ColorToRGB(TColor Color);
 
 struct TRect
