@@ -1,0 +1,145 @@
+// Present: the back buffer reaches the window's client area on a real X server, read
+// back from the screen; stretched when the window has grown; nothing to do for a hidden
+// window.
+#include "Harness.h"
+#include "XWindows.h"
+
+#include <chrono>
+#include <thread>
+
+namespace runtimetest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PresentTest : public DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        Display = std::make_unique<testsupport::XDisplay>(Screen->Display());
+        ASSERT_TRUE(Display->Ok());
+    }
+
+    void TearDown() override
+    {
+        Display.reset();
+        DeviceTest::TearDown();
+    }
+
+    // A back buffer with four coloured quadrants.
+    void PaintQuadrants()
+    {
+        const D3DRECT TopLeft = {0, 0, WindowWidth / 2, WindowHeight / 2};
+        const D3DRECT TopRight = {WindowWidth / 2, 0, WindowWidth, WindowHeight / 2};
+        const D3DRECT BottomLeft = {0, WindowHeight / 2, WindowWidth / 2, WindowHeight};
+        const D3DRECT BottomRight = {WindowWidth / 2, WindowHeight / 2, WindowWidth, WindowHeight};
+        ASSERT_EQ(Set.Device->Clear(1, &TopLeft, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 0, 0), D3D_OK);
+        ASSERT_EQ(Set.Device->Clear(1, &TopRight, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 255, 0), 0, 0), D3D_OK);
+        ASSERT_EQ(Set.Device->Clear(1, &BottomLeft, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 255), 0, 0), D3D_OK);
+        ASSERT_EQ(Set.Device->Clear(1, &BottomRight, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 255, 255), 0, 0), D3D_OK);
+    }
+
+    // The client area of the window titled Title as the screen shows it.
+    testsupport::Image Shown(const char* Title)
+    {
+        const auto Found = Display->WaitForWindowNamed(Title, 5s);
+        if (!Found)
+            return {};
+        return Display->Capture(Display->ClientRect(*Found));
+    }
+
+    // Presents until the screen shows the frame: the X server draws asynchronously.
+    testsupport::Image PresentAndCapture(const char* Title, HWND Override, std::uint32_t Expected)
+    {
+        testsupport::Image Picture;
+        for (int Attempt = 0; Attempt < 50; ++Attempt) {
+            PumpEvents();
+            EXPECT_EQ(Set.Device->Present(nullptr, nullptr, Override, nullptr), D3D_OK);
+            Picture = Shown(Title);
+            if (Picture.Width > 0 && Picture.At(0, 0) == Expected)
+                break;
+            std::this_thread::sleep_for(50ms);
+        }
+        return Picture;
+    }
+
+    std::unique_ptr<testsupport::XDisplay> Display;
+};
+
+TEST_F(PresentTest, PutsTheBackBufferIntoTheClientArea)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present exact");
+    SDL_ShowWindow(MainWindow.get());
+    PaintQuadrants();
+    const testsupport::Image Picture = PresentAndCapture("present exact", HWND(nullptr), 0xFF0000);
+    ASSERT_EQ(Picture.Width, WindowWidth);
+    ASSERT_EQ(Picture.Height, WindowHeight);
+    EXPECT_EQ(Picture.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(Picture.At(WindowWidth / 2 - 1, WindowHeight / 2 - 1), 0xFF0000u);
+    EXPECT_EQ(Picture.At(WindowWidth / 2, 0), 0x00FF00u);
+    EXPECT_EQ(Picture.At(0, WindowHeight / 2), 0x0000FFu);
+    EXPECT_EQ(Picture.At(WindowWidth - 1, WindowHeight - 1), 0xFFFFFFu);
+}
+
+TEST_F(PresentTest, StretchesToAClientAreaThatHasGrown)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present stretched");
+    SDL_ShowWindow(MainWindow.get());
+    PaintQuadrants();
+    ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
+    SDL_SetWindowSize(MainWindow.get(), 2 * WindowWidth, 3 * WindowHeight / 2);
+
+    testsupport::Image Picture;
+    for (int Attempt = 0; Attempt < 50 && Picture.Width != 2 * WindowWidth; ++Attempt) {
+        Picture = PresentAndCapture("present stretched", HWND(nullptr), 0xFF0000);
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(Picture.Width, 2 * WindowWidth);
+    ASSERT_EQ(Picture.Height, 3 * WindowHeight / 2);
+    // Each quadrant fills a quarter of the grown area, edges at the scaled boundaries.
+    const int MidX = WindowWidth;
+    const int MidY = 3 * WindowHeight / 4;
+    EXPECT_EQ(Picture.At(MidX - 1, MidY - 1), 0xFF0000u);
+    EXPECT_EQ(Picture.At(MidX, MidY - 1), 0x00FF00u);
+    EXPECT_EQ(Picture.At(MidX - 1, MidY), 0x0000FFu);
+    EXPECT_EQ(Picture.At(2 * WindowWidth - 1, 3 * WindowHeight / 2 - 1), 0xFFFFFFu);
+}
+
+TEST_F(PresentTest, PresentsIntoAnOverrideWindow)
+{
+    Window Other = MakeWindow("present override", WindowWidth, WindowHeight);
+    ASSERT_TRUE(Other);
+    SDL_ShowWindow(Other.get());
+    ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 255), 0, 0), D3D_OK);
+    const testsupport::Image Picture = PresentAndCapture("present override", HandleOf(Other.get()), 0xFF00FF);
+    ASSERT_GT(Picture.Width, 0);
+    EXPECT_EQ(Picture.At(WindowWidth / 2, WindowHeight / 2), 0xFF00FFu);
+}
+
+TEST_F(PresentTest, DoesNothingForAHiddenOrMinimisedWindow)
+{
+    // The program's window is hidden when the device is made and frames may come
+    // before it shows; a minimised one draws nothing either.
+    EXPECT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
+    SDL_ShowWindow(MainWindow.get());
+    SDL_MinimizeWindow(MainWindow.get());
+    PumpEvents();
+    EXPECT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
+}
+
+TEST_F(PresentTest, RefusesWhatItCannotPresent)
+{
+    const RECT Part = {0, 0, 10, 10};
+    EXPECT_EQ(Set.Device->Present(&Part, nullptr, HWND(nullptr), nullptr), D3DERR_INVALIDCALL)
+        << "part of a discarded frame";
+    EXPECT_EQ(Set.Device->Present(nullptr, nullptr, HWND(std::uint32_t{4242}), nullptr), D3DERR_INVALIDCALL)
+        << "no such window";
+    MainWindow.reset();
+    EXPECT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3DERR_INVALIDCALL)
+        << "the device's window is gone";
+}
+
+} // namespace
+} // namespace runtimetest
