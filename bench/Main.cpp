@@ -1,0 +1,312 @@
+// fishtank_bench: the program's frame through our software Direct3D 8 runtime, against
+// the same frame drawn with pixman and with SDL2's software renderer; how the cost per
+// covered pixel scales with fish and target size; start-up and mirror times; and the
+// heap allocations a frame makes. Prints markdown tables and writes them, with the
+// scaling data and its plot, to the results folder.
+#include "Allocations.h"
+#include "OurDevice.h"
+#include "Renderers.h"
+#include "Timing.h"
+
+#include <Graphics.hpp>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace bench {
+namespace {
+
+struct Options
+{
+    std::string Assets = FISHTANK_BENCH_ASSETS;
+    std::string Results = FISHTANK_BENCH_RESULTS;
+    std::string PlotScript = FISHTANK_BENCH_PLOT;
+    bool Quick = false;
+};
+
+bool ParseOptions(int Argc, char** Argv, Options& Out)
+{
+    for (int I = 1; I < Argc; ++I) {
+        const std::string Arg = Argv[I];
+        if (Arg == "--quick")
+            Out.Quick = true;
+        else if (Arg == "--assets" && I + 1 < Argc)
+            Out.Assets = Argv[++I];
+        else if (Arg == "--results" && I + 1 < Argc)
+            Out.Results = Argv[++I];
+        else
+            return false;
+    }
+    return true;
+}
+
+std::string Fixed(double Value, int Decimals)
+{
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%.*f", Decimals, Value);
+    return Text;
+}
+
+std::int64_t CoveredPixels(const School& Fishes, int Width, int Height)
+{
+    std::int64_t Total = 0;
+    for (const Fish& F : Fishes.Fishes)
+        Total += CoveredRect(QuadOf(F), Width, Height).Area();
+    return Total;
+}
+
+struct Renderers
+{
+    std::unique_ptr<Renderer> Ours, Pixman, Sdl;
+};
+
+bool MakeAll(int Width, int Height, const School& Fishes, const FishPictures& Pictures, Renderers& Out,
+             std::string& Error)
+{
+    Out.Ours = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
+    if (Out.Ours)
+        Out.Pixman = MakePixmanRenderer(Width, Height, Fishes, Pictures, Error);
+    if (Out.Pixman)
+        Out.Sdl = MakeSdlRenderer(Width, Height, Fishes, Pictures, Error);
+    return Out.Sdl != nullptr;
+}
+
+std::vector<TimedCase> CasesOf(const Renderers& R)
+{
+    return {{"ours", [&R] { return R.Ours->Frame(); }},
+            {"pixman", [&R] { return R.Pixman->Frame(); }},
+            {"SDL", [&R] { return R.Sdl->Frame(); }}};
+}
+
+// The program's frame, 10 fish at the window's size, the three ways.
+bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+{
+    constexpr int Width = 308;
+    constexpr int Height = 327;
+    const School Fishes = MakeSchool(10);
+    Renderers R;
+    if (!MakeAll(Width, Height, Fishes, Pictures, R, Error))
+        return false;
+    std::vector<Timing> T;
+    const TimingPlan Plan{Opts.Quick ? 21 : 201, 2e6, 60e9};
+    if (!TimeInterleaved(CasesOf(R), Plan, T, Error))
+        return false;
+    const double Pixels = static_cast<double>(CoveredPixels(Fishes, Width, Height));
+    Report << "### The program's frame: 10 fish, 308x327 X8R8G8B8, headless\n\n"
+           << "Covered pixels per frame: " << static_cast<std::int64_t>(Pixels) << " (of " << Width * Height
+           << "), plus the clear.\n\n"
+           << "| renderer | ns / frame | IQR / median | ns / covered pixel | ours / this |\n"
+           << "|---|---:|---:|---:|---:|\n";
+    const char* Names[3] = {"ours (Direct3D 8 runtime)", "pixman (fill + nearest OVER)",
+                            "SDL2 software SDL_RenderGeometry"};
+    for (int K = 0; K < 3; ++K)
+        Report << "| " << Names[K] << " | " << Fixed(T[K].MedianNs, 0) << " | " << Fixed(T[K].Spread * 100, 1)
+               << "% | " << Fixed(T[K].MedianNs / Pixels, 3) << " | " << Fixed(T[0].MedianNs / T[K].MedianNs, 3)
+               << " |\n";
+    Report << "\n";
+    return true;
+}
+
+// ns per frame and per covered pixel from 10 to 10,000 fish at two target sizes. The
+// fish keep their clip-space sizes, so each covers the same fraction of either target.
+bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+{
+    const int Sizes[2][2] = {{308, 327}, {1920, 1080}};
+    const int Counts[4] = {10, 100, 1000, 10000};
+    const std::string DataPath = Opts.Results + "/scaling.dat";
+    std::ofstream Data(DataPath);
+    if (!Data) {
+        Error = "cannot write " + DataPath;
+        return false;
+    }
+    Data << "# target fish covered_pixels ours_ns pixman_ns sdl_ns (ns per frame)\n";
+    Report << "### Scaling (same clip-space fish sizes at both targets)\n\n"
+           << "| target | fish | covered px / frame | ours ns/frame | ours ns/px | pixman ns/px | SDL ns/px "
+              "| ours / pixman | ours / SDL |\n"
+           << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (int S = 0; S < 2; ++S) {
+        const int Width = Sizes[S][0];
+        const int Height = Sizes[S][1];
+        for (int Count : Counts) {
+            const School Fishes = MakeSchool(Count);
+            Renderers R;
+            if (!MakeAll(Width, Height, Fishes, Pictures, R, Error))
+                return false;
+            std::vector<Timing> T;
+            const TimingPlan Plan{Opts.Quick ? 5 : 31, 20e6, Opts.Quick ? 3e9 : 25e9};
+            if (!TimeInterleaved(CasesOf(R), Plan, T, Error))
+                return false;
+            const std::int64_t Covered = CoveredPixels(Fishes, Width, Height);
+            const double Px = static_cast<double>(Covered);
+            Report << "| " << Width << "x" << Height << " | " << Count << " | " << Covered << " | "
+                   << Fixed(T[0].MedianNs, 0) << " | " << Fixed(T[0].MedianNs / Px, 3) << " | "
+                   << Fixed(T[1].MedianNs / Px, 3) << " | " << Fixed(T[2].MedianNs / Px, 3) << " | "
+                   << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << " | " << Fixed(T[0].MedianNs / T[2].MedianNs, 3)
+                   << " |\n";
+            Data << Width << "x" << Height << " " << Count << " " << Covered << " " << T[0].MedianNs << " "
+                 << T[1].MedianNs << " " << T[2].MedianNs << "\n";
+            std::cerr << "  scaling " << Width << "x" << Height << " " << Count << " fish done\n";
+        }
+        Data << "\n\n";
+    }
+    Report << "\n";
+    if (!Data.flush()) {
+        Error = "cannot write " + DataPath;
+        return false;
+    }
+    const std::string Command = "gnuplot -e \"datafile='" + DataPath + "'; outfile='" + Opts.Results +
+                                "/scaling.png'\" " + Opts.PlotScript;
+    if (std::system(Command.c_str()) != 0) {
+        Error = "gnuplot failed: " + Command;
+        return false;
+    }
+    Report << "![ns per covered pixel against fish count](scaling.png)\n\n";
+    return true;
+}
+
+double MedianOf(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
+using Clock = std::chrono::steady_clock;
+
+double MicrosecondsSince(Clock::time_point Start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - Start).count();
+}
+
+// Start-up: the four pictures read and stretched, ten textures made and filled.
+// Mirror: one texture flipped in place through a lock.
+bool StartupAndMirror(const Options& Opts, std::ostream& Report, std::string& Error)
+{
+    OurDevice Device;
+    if (!MakeOurDevice(308, 327, false, "fishtank bench", Device, Error))
+        return false;
+    const School Fishes = MakeSchool(10);
+    const int Runs = Opts.Quick ? 11 : 101;
+    std::vector<double> Startup;
+    for (int Run = 0; Run < Runs; ++Run) {
+        ComRef<IDirect3DTexture8> Textures[TextureCount];
+        const auto Start = Clock::now();
+        FishPictures Pictures;
+        if (!LoadPictures(Opts.Assets, Pictures, Error))
+            return false;
+        for (int K = 0; K < TextureCount; ++K) {
+            const FishTexels Texels = MakeTexels(Pictures, Fishes.Kind[K], Fishes.Mirrored[K]);
+            if (!MakeOurTexture(Device.Device.Get(), Texels.Texels.data(), Textures[K], Error))
+                return false;
+        }
+        Startup.push_back(MicrosecondsSince(Start));
+    }
+    FishPictures Pictures;
+    if (!LoadPictures(Opts.Assets, Pictures, Error))
+        return false;
+    ComRef<IDirect3DTexture8> Texture;
+    if (!MakeOurTexture(Device.Device.Get(), MakeTexels(Pictures, 0, false).Texels.data(), Texture, Error))
+        return false;
+    std::vector<double> Mirror;
+    for (int Run = 0; Run < Runs * 10; ++Run) {
+        const auto Start = Clock::now();
+        if (!MirrorOurTexture(Texture.Get())) {
+            Error = "mirroring a texture failed";
+            return false;
+        }
+        Mirror.push_back(MicrosecondsSince(Start));
+    }
+    Report << "### Start-up and mirror\n\n| step | median µs |\n|---|---:|\n"
+           << "| start-up: 4 pictures read, 10 textures built | " << Fixed(MedianOf(Startup), 1) << " |\n"
+           << "| mirror: lock, swap 64 texel pairs x 128 rows, unlock | " << Fixed(MedianOf(Mirror), 2) << " |\n\n";
+    return true;
+}
+
+// Heap allocations over many of the program's frames through our runtime.
+bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+{
+    constexpr int Frames = 1000;
+    const School Fishes = MakeSchool(10);
+    auto Ours = MakeOurRenderer(308, 327, Fishes, Pictures, Error);
+    if (!Ours || !Ours->Frame()) {
+        Error = Error.empty() ? "a frame failed" : Error;
+        return false;
+    }
+    const std::uint64_t Before = AllocationsSoFar();
+    for (int I = 0; I < Frames; ++I)
+        if (!Ours->Frame()) {
+            Error = "a frame failed";
+            return false;
+        }
+    const std::uint64_t Made = AllocationsSoFar() - Before;
+    Report << "### Allocations\n\nHeap allocations (operator new, malloc, calloc, realloc) in " << Frames
+           << " frames through our runtime: **" << Made << "**.\n\n";
+    return true;
+}
+
+std::string MachineLine()
+{
+    std::ifstream CpuInfo("/proc/cpuinfo");
+    std::string Line;
+    std::string Model = "unknown CPU";
+    int Cores = 0;
+    while (std::getline(CpuInfo, Line)) {
+        if (Line.rfind("model name", 0) == 0) {
+            Model = Line.substr(Line.find(':') + 2);
+            ++Cores;
+        }
+    }
+    char Date[32];
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    if (localtime_r(&Now, &Local) == nullptr || std::strftime(Date, sizeof Date, "%Y-%m-%d %H:%M", &Local) == 0)
+        std::snprintf(Date, sizeof Date, "unknown date");
+    return "Machine: " + Model + ", " + std::to_string(Cores) + " logical CPUs. Date: " + Date + ".";
+}
+
+int Run(const Options& Opts)
+{
+    // Headless: the device needs a window but nothing is shown.
+    if (setenv("SDL_VIDEODRIVER", "dummy", 1) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "SDL_Init: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    std::string Error;
+    FishPictures Pictures;
+    std::ostringstream Report;
+    Report << "## Benchmark results\n\n" << MachineLine() << "\n\n";
+    const bool Ok = LoadPictures(Opts.Assets, Pictures, Error) && FrameComparison(Opts, Pictures, Report, Error) &&
+                    AllocationsPerFrame(Pictures, Report, Error) && StartupAndMirror(Opts, Report, Error) &&
+                    Scaling(Opts, Pictures, Report, Error);
+    SDL_Quit();
+    std::cout << Report.str();
+    if (!Ok) {
+        std::cerr << "fishtank_bench: " << Error << "\n";
+        return 1;
+    }
+    std::ofstream Out(Opts.Results + "/latest.md");
+    if (!(Out << Report.str()) || !Out.flush()) {
+        std::cerr << "fishtank_bench: cannot write " << Opts.Results << "/latest.md\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace bench
+
+int main(int Argc, char** Argv)
+{
+    bench::Options Opts;
+    if (!bench::ParseOptions(Argc, Argv, Opts)) {
+        std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR]\n";
+        return 2;
+    }
+    return bench::Run(Opts);
+}

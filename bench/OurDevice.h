@@ -1,0 +1,38 @@
+// A device of our Direct3D 8 runtime made the way the program makes it: on an SDL
+// window, windowed, back buffer in the desktop's format, software vertex processing.
+#pragma once
+
+#include "ComRef.h"
+
+#include <SDL.h>
+#include <d3d8.h>
+
+#include <memory>
+#include <string>
+
+namespace bench {
+
+struct WindowDeleter
+{
+    void operator()(SDL_Window* Window) const { SDL_DestroyWindow(Window); }
+};
+
+struct OurDevice
+{
+    std::unique_ptr<SDL_Window, WindowDeleter> Window;
+    ComRef<IDirect3D8> Direct3D;
+    ComRef<IDirect3DDevice8> Device;
+};
+
+// SDL video must be up. Shown decides whether the window is mapped. False, with Error
+// set, on any failure.
+bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevice& Made, std::string& Error);
+
+// A 128 x 128 A8R8G8B8 texture holding Texels.
+bool MakeOurTexture(IDirect3DDevice8* Device, const std::uint32_t* Texels, ComRef<IDirect3DTexture8>& Made,
+                    std::string& Error);
+
+// The program's mirror: lock, swap the texels of each row end for end, unlock.
+bool MirrorOurTexture(IDirect3DTexture8* Texture);
+
+} // namespace bench

@@ -1,0 +1,28 @@
+// The same frame drawn three ways: through our Direct3D 8 runtime as the program draws
+// it, with pixman, and with SDL2's software renderer. Each owns its target and the ten
+// textures; Frame() draws the whole frame once and is false if anything failed.
+#pragma once
+
+#include "Fixtures.h"
+
+#include <memory>
+#include <string>
+
+namespace bench {
+
+class Renderer
+{
+public:
+    virtual ~Renderer() = default;
+    virtual bool Frame() = 0;
+};
+
+// Null, with Error set, when the renderer cannot be made. SDL video must be up.
+std::unique_ptr<Renderer> MakeOurRenderer(int Width, int Height, const School& Fishes,
+                                          const FishPictures& Pictures, std::string& Error);
+std::unique_ptr<Renderer> MakePixmanRenderer(int Width, int Height, const School& Fishes,
+                                             const FishPictures& Pictures, std::string& Error);
+std::unique_ptr<Renderer> MakeSdlRenderer(int Width, int Height, const School& Fishes,
+                                          const FishPictures& Pictures, std::string& Error);
+
+} // namespace bench
