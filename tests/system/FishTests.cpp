@@ -108,6 +108,8 @@ protected:
 
     fs::path Folder;
     std::vector<std::string> Boxes;
+    // Outlives the window, whose recording device writes to it until the window goes.
+    recording::CallLog Log;
 };
 
 TEST_F(FishTest, OnlyTheExactKeyColourTurnsTransparent)
@@ -222,7 +224,6 @@ TEST_F(FishTest, AMissingFileRaisesTheOpenErrorWithItsName)
 
 TEST_F(FishTest, RowsAreWrittenAndFlippedAtTheirOwnPitch)
 {
-    recording::CallLog Log;
     auto* Device = new recording::Device(Log, "Device");
     frmD3D->D3DDevice.Reset(Device);
     TFish Fish(Bitmap("ramp.bmp", 128, 128, [](int x, int y) { return Rgb{BYTE(x), BYTE(y), 7}; }), 0, 255, 0);
@@ -255,7 +256,6 @@ TEST_F(FishTest, DirectXFailuresWhileBuildingAreReportedOnceAndTheFishComesBack)
     } Cases[] = {{"CreateTexture", false}, {"Tex.LockRect", true}, {"Tex.UnlockRect", true}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.FailingCall);
-        recording::CallLog Log;
         Log.Failures = {{Case.FailingCall, D3DERR_OUTOFVIDEOMEMORY}};
         frmD3D->D3DDevice.Reset(new recording::Device(Log, "Device"));
         Boxes.clear();
@@ -343,7 +343,6 @@ TEST_F(SchoolTest, SpawnedValuesStayInTheirRanges)
 
 TEST_F(SchoolTest, AFishTurnsOnlyStrictlyBeyondTheBoundsAndNeverTwiceInARow)
 {
-    recording::CallLog Log;
     frmD3D->D3DDevice.Reset(new recording::Device(Log, "Device"));
     TFish Fish(Folder / "Fish1.bmp", 0, 255, 0);
     auto Mirrors = [&] { return std::count(Log.Calls.begin(), Log.Calls.end(), "Tex.UnlockRect(0)"); };

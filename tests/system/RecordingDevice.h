@@ -106,8 +106,8 @@ public:
 class Texture final : public Counted<IDirect3DTexture8>
 {
 public:
-    Texture(CallLog& Log, std::string Name, INT Pitch = 512)
-        : Counted(Log, std::move(Name)), Pitch(Pitch), Bits(size_t(Pitch) * 128, 0xAB)
+    Texture(CallLog& Log, std::string Name, INT RowPitch = 512)
+        : Counted(Log, std::move(Name)), Pitch(RowPitch), Bits(size_t(RowPitch) * 128, 0xAB)
     {
     }
 
