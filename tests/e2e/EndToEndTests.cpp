@@ -73,8 +73,9 @@ protected:
     {
         Server = std::make_unique<XvfbServer>(Options.Screen);
         ASSERT_TRUE(Server->Ok()) << "Xvfb did not start";
-        if (Options.WindowManager)
+        if (Options.WindowManager) {
             ASSERT_TRUE(Server->StartWindowManager()) << "openbox did not start";
+        }
         X = std::make_unique<XDisplay>(Server->Display());
         ASSERT_TRUE(X->Ok());
 
@@ -138,8 +139,13 @@ protected:
         std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 10s);
         ASSERT_TRUE(Box) << "no \"" << Caption << "\" box; stderr:\n" << Stderr();
         EXPECT_EQ(OpenBoxes(), std::vector<std::string>{Caption});
-        Press(*Box, "Return");
-        ASSERT_TRUE(X->WaitUntilGone(*Box, 5s)) << "the \"" << Caption << "\" box stayed";
+        // A box that has only just been mapped may not take keys yet; a user would
+        // press again, and so does the test.
+        for (int Attempt = 0; Attempt < 10 && X->Viewable(*Box); ++Attempt) {
+            Press(*Box, "Return");
+            X->WaitUntilGone(*Box, 1s);
+        }
+        ASSERT_FALSE(X->Viewable(*Box)) << "the \"" << Caption << "\" box stayed";
     }
 
     std::vector<std::string> OpenBoxes()
