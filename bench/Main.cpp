@@ -29,6 +29,8 @@ struct Options
     std::string Results = FISHTANK_BENCH_RESULTS;
     std::string PlotScript = FISHTANK_BENCH_PLOT;
     bool Quick = false;
+    int ProfileFrames = 0; // > 0: only draw this many frames of one renderer, for a profiler
+    std::string ProfileRenderer;
 };
 
 bool ParseOptions(int Argc, char** Argv, Options& Out)
@@ -37,6 +39,10 @@ bool ParseOptions(int Argc, char** Argv, Options& Out)
         const std::string Arg = Argv[I];
         if (Arg == "--quick")
             Out.Quick = true;
+        else if (Arg == "--profile" && I + 2 < Argc) {
+            Out.ProfileRenderer = Argv[++I];
+            Out.ProfileFrames = std::atoi(Argv[++I]);
+        }
         else if (Arg == "--assets" && I + 1 < Argc)
             Out.Assets = Argv[++I];
         else if (Arg == "--results" && I + 1 < Argc)
@@ -250,6 +256,29 @@ bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std
     return true;
 }
 
+// One renderer's frame alone, over and over, for callgrind or perf to look at.
+bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Error)
+{
+    const School Fishes = MakeSchool(10);
+    std::unique_ptr<Renderer> Chosen;
+    if (Opts.ProfileRenderer == "ours")
+        Chosen = MakeOurRenderer(308, 327, Fishes, Pictures, Error);
+    else if (Opts.ProfileRenderer == "pixman")
+        Chosen = MakePixmanRenderer(308, 327, Fishes, Pictures, Error);
+    else if (Opts.ProfileRenderer == "sdl")
+        Chosen = MakeSdlRenderer(308, 327, Fishes, Pictures, Error);
+    else
+        Error = "no renderer called " + Opts.ProfileRenderer;
+    if (!Chosen)
+        return false;
+    for (int I = 0; I < Opts.ProfileFrames; ++I)
+        if (!Chosen->Frame()) {
+            Error = "a frame failed";
+            return false;
+        }
+    return true;
+}
+
 std::string MachineLine()
 {
     std::ifstream CpuInfo("/proc/cpuinfo");
@@ -279,6 +308,13 @@ int Run(const Options& Opts)
     }
     std::string Error;
     FishPictures Pictures;
+    if (Opts.ProfileFrames > 0) {
+        const bool Profiled = LoadPictures(Opts.Assets, Pictures, Error) && Profile(Opts, Pictures, Error);
+        SDL_Quit();
+        if (!Profiled)
+            std::cerr << "fishtank_bench: " << Error << "\n";
+        return Profiled ? 0 : 1;
+    }
     std::ostringstream Report;
     Report << "## Benchmark results\n\n" << MachineLine() << "\n\n";
     const bool Ok = LoadPictures(Opts.Assets, Pictures, Error) && FrameComparison(Opts, Pictures, Report, Error) &&
@@ -305,7 +341,7 @@ int main(int Argc, char** Argv)
 {
     bench::Options Opts;
     if (!bench::ParseOptions(Argc, Argv, Opts)) {
-        std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR]\n";
+        std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR] [--profile ours|pixman|sdl FRAMES]\n";
         return 2;
     }
     return bench::Run(Opts);

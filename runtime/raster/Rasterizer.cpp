@@ -17,7 +17,8 @@
 // clamped to +-2^31 (+-2^23 texels) first. With w0, w1, w2 the three edge functions at the
 // pixel centre (unbiased) and A = w0 + w1 + w2 the doubled area, the sampled column is
 // floor((w0 T0 + w1 T1 + w2 T2) / (A * 256)) before the address mode; rows likewise from v.
-// Along a span that quotient is stepped with a quotient/remainder pair, never rounded.
+// Down the rows that quotient is stepped with a quotient/remainder pair; along a span with
+// a binary fraction over runs short enough that its rounding provably never shows.
 //
 // Depth. z is interpolated as Z = w0 z0 + w1 z1 + w2 z2 in double precision, in that order,
 // and the pixel is drawn only where 0 <= Z <= A. Triangles wholly inside skip the test.
@@ -35,6 +36,14 @@
 #include <cmath>
 #include <cstring>
 
+// The SIMD span writer, unless the portable build asks for plain C++ throughout.
+#if defined(__SSE2__) && !defined(FISHTANK_RASTER_PORTABLE)
+#define FISHTANK_RASTER_SSE2 1
+#include <emmintrin.h>
+#else
+#define FISHTANK_RASTER_SSE2 0
+#endif
+
 namespace raster {
 namespace {
 
@@ -42,6 +51,7 @@ static_assert(std::endian::native == std::endian::little,
               "pixels and texels are moved as little-endian words");
 
 __extension__ using Int128 = __int128;
+__extension__ using UInt128 = unsigned __int128;
 
 // Range limits, all in the snapped units above. Geometry is clipped in double precision
 // to the guard band |sx|, |sy| <= 2^14 pixels before snapping, so |X|, |Y| <= 2^22 and
@@ -192,6 +202,180 @@ std::uint16_t Narrow565(std::uint32_t Rgb)
 
 template <PixelFormat Format> constexpr std::int64_t BytesPerPixel = Format == PixelFormat::X8R8G8B8 ? 4 : 2;
 
+// floor(N / Den) for a numerator that moves by fixed amounts: a quotient and a
+// remainder, 0 <= R < Den, kept up to date with adds and compares instead of dividing.
+struct Quotient
+{
+    std::int64_t Q;
+    std::int64_t R;
+};
+
+// How floor(N / Den) moves when N moves by one fixed amount: Q whole, R over Den,
+// 0 <= R < Den.
+struct QuotientStep
+{
+    std::int64_t Q;
+    std::int64_t R;
+};
+
+QuotientStep MakeStep(Int128 Amount, std::int64_t Den)
+{
+    const Int128 Q = FloorDiv(Amount, Den);
+    return {static_cast<std::int64_t>(Q), static_cast<std::int64_t>(Amount - Q * Den)};
+}
+
+void Advance(Quotient& X, const QuotientStep& S, std::int64_t Den)
+{
+    X.Q += S.Q;
+    X.R += S.R;
+    if (X.R >= Den) {
+        X.R -= Den;
+        ++X.Q;
+    }
+}
+
+// Along a span the remainder travels as a 64-bit binary fraction instead, so that a
+// step is one add and one add-with-carry. Fraction(R) = floor(R * Reciprocal / 2^64) + 1
+// with Reciprocal = floor((2^128 - 1) / Den) + 1 >= 2^128 / Den lies in [x, x + 2) for
+// x = R * 2^64 / Den, and below 2^64 since R < Den < 2^55. After i steps of such a
+// fraction the error is below 2 (i + 1) units. A true remainder is at most Den - 1,
+// 2^64 / Den units short of the next integer, so the carries, and with them the texels,
+// are exact over runs of up to floor(2^64 / Den) / 2 pixels (at least 256). Longer spans
+// start afresh from the exact quotient every so many pixels.
+struct SpanTexel
+{
+    std::int64_t Q;
+    std::uint64_t Fraction;
+};
+
+struct SpanStep
+{
+    std::int64_t Q;
+    std::uint64_t Fraction;
+};
+
+void Advance(SpanTexel& X, const SpanStep& S)
+{
+    X.Fraction += S.Fraction;
+    X.Q += S.Q + (X.Fraction < S.Fraction ? 1 : 0);
+}
+
+// The texel Count steps on, Count within an exact run: the fraction's carries counted by
+// one wide multiply. S.Q * Count stays within Count of the (small) texel difference.
+std::int64_t TexelAfter(const SpanTexel& X, const SpanStep& S, std::int64_t Count)
+{
+    const UInt128 Fraction = UInt128{X.Fraction} + UInt128{S.Fraction} * static_cast<std::uint64_t>(Count);
+    return X.Q + S.Q * Count + static_cast<std::int64_t>(Fraction >> 64);
+}
+
+// A texel coordinate over the triangle: N = w0 T0 + w1 T1 + w2 T2 is linear in the pixel
+// indices, and the texel is floor(N / Den) with Den = A * 256.
+struct TexelCoordinate
+{
+    Int128 Origin, StepX, StepY; // N at pixel (0, 0), and per column and row
+    std::int64_t Den;
+    QuotientStep Right; // one column on
+    QuotientStep Down;  // one row on
+    UInt128 Reciprocal;
+    SpanStep RightInSpan;
+
+    std::uint64_t Fraction(std::int64_t R) const
+    {
+        const auto Remainder = static_cast<std::uint64_t>(R);
+        const UInt128 Low = UInt128{Remainder} * static_cast<std::uint64_t>(Reciprocal);
+        return static_cast<std::uint64_t>(Low >> 64) + Remainder * static_cast<std::uint64_t>(Reciprocal >> 64) + 1;
+    }
+
+    SpanTexel InSpan(const Quotient& X) const { return {X.Q, Fraction(X.R)}; }
+
+    Quotient At(std::int64_t I, std::int64_t J) const
+    {
+        const Int128 N = Origin + StepX * I + StepY * J;
+        const Int128 Q = FloorDiv(N, Den);
+        return {static_cast<std::int64_t>(Q), static_cast<std::int64_t>(N - Q * Den)};
+    }
+};
+
+// Sideways moves up to this many columns are stepped; longer ones divide afresh. With
+// |step quotient| < 2^56 and remainders below 2^55, Count times either stays below 2^60.
+constexpr std::int64_t MaxSteppedShift = 8;
+
+// X at pixel (I, J) taken to (I + Count, J + 1), where both are within a pixel of the
+// triangle's covered pixels, so every intermediate quotient stays far inside 64 bits.
+// False if Count is too large to step; X is then unusable.
+bool StepToNextRow(Quotient& X, const TexelCoordinate& C, std::int64_t Count)
+{
+    if (Count < -MaxSteppedShift || Count > MaxSteppedShift)
+        return false;
+    Advance(X, C.Down, C.Den);
+    X.Q += Count * C.Right.Q;
+    X.R += Count * C.Right.R;
+    // The remainder is now within |Count| + 1 multiples of Den of its range.
+    while (X.R >= C.Den) {
+        X.R -= C.Den;
+        ++X.Q;
+    }
+    while (X.R < 0) {
+        X.R += C.Den;
+        --X.Q;
+    }
+    return true;
+}
+
+struct Edge
+{
+    std::int64_t Origin; // value at the centre of pixel (0, 0)
+    std::int64_t StepX;
+    std::int64_t StepY;
+    std::int64_t Bias; // 0 on a top or left edge, -1 elsewhere
+
+    std::int64_t At(std::int64_t I, std::int64_t J) const { return Origin + StepX * I + StepY * J; }
+};
+
+Edge MakeEdge(const FixedVertex& From, const FixedVertex& To)
+{
+    const std::int64_t Dx = To.X - From.X;
+    const std::int64_t Dy = To.Y - From.Y;
+    const bool TopLeft = Dy < 0 || (Dy == 0 && Dx > 0);
+    return {Dy * From.X - Dx * From.Y, -Dy * SubPixelOne, Dx * SubPixelOne, TopLeft ? 0 : -1};
+}
+
+// The bound one edge puts on each row's span. With C(j) = Origin + StepY j + Bias the
+// pixel (i, j) is inside where C(j) + StepX i >= 0: i >= -floor(C / StepX) when StepX > 0,
+// i <= floor(C / -StepX) when StepX < 0, and all or nothing by the sign of C when StepX is
+// 0. floor(C / |StepX|) is walked down the rows; |C| < 2^48 and |StepX| < 2^31.
+struct RowBound
+{
+    std::int64_t Den;  // |StepX|, or 0 for a horizontal edge
+    bool BoundsFirst;  // StepX > 0
+    Quotient Value;    // floor(C / Den) on the current row; for Den = 0, C in Value.Q
+    QuotientStep Down; // per row; for Den = 0, StepY in Down.Q
+};
+
+RowBound MakeRowBound(const Edge& E, std::int64_t Top)
+{
+    const std::int64_t C = E.Origin + E.StepY * Top + E.Bias;
+    if (E.StepX == 0)
+        return {0, false, {C, 0}, {E.StepY, 0}};
+    const std::int64_t Den = E.StepX > 0 ? E.StepX : -E.StepX;
+    const std::int64_t Q = FloorDiv(C, Den);
+    const std::int64_t StepQ = FloorDiv(E.StepY, Den);
+    return {Den, E.StepX > 0, {Q, C - Q * Den}, {StepQ, E.StepY - StepQ * Den}};
+}
+
+// One triangle after setup, clockwise on screen, area positive.
+struct Setup
+{
+    Edge Edges[3]; // Edges[k] weighs vertex k
+    double Z[3];
+    bool DepthTest;
+    std::int64_t Area;
+    TexelCoordinate U, V;
+    std::int64_t MaxExactRun; // pixels a span fraction stays exact over, at least 256
+};
+
+// The copy or blend of one texel into one pixel: alpha 0 leaves it, 255 replaces its
+// colour, anything else mixes.
 template <PixelFormat Format, bool Blend> void PutPixel(std::uint8_t* Out, std::uint32_t Texel)
 {
     const std::uint32_t Alpha = Texel >> 24;
@@ -213,119 +397,139 @@ template <PixelFormat Format, bool Blend> void PutPixel(std::uint8_t* Out, std::
     }
 }
 
-// floor(N / Den) at successive pixels of a row: one add and one compare a step.
-struct TexelWalker
+#if FISHTANK_RASTER_SSE2
+// Four texels into four X8R8G8B8 pixels at once, by the same rule and the same integer
+// rounding as PutPixel: per channel t = s a + d (255 - a) + 128 in 16-bit lanes (at most
+// 65153, no carry), then (t + (t >> 8)) >> 8. Groups that are all alpha 0 are skipped
+// and groups without partial alpha are selected, not computed.
+template <bool Blend> void PutFourPixels(std::uint8_t* Out, __m128i Texels)
 {
-    std::int64_t Q;
-    std::int64_t R; // 0 <= R < Den
-    std::int64_t StepQ;
-    std::int64_t StepR; // 0 <= StepR < Den
-    std::int64_t Den;
-
-    void Advance()
-    {
-        Q += StepQ;
-        R += StepR;
-        if (R >= Den) {
-            R -= Den;
-            ++Q;
+    const __m128i ColourMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Out));
+    __m128i Rgb = Texels;
+    if constexpr (Blend) {
+        const __m128i Alpha = _mm_srli_epi32(Texels, 24);
+        const __m128i Clear = _mm_cmpeq_epi32(Alpha, _mm_setzero_si128());
+        const __m128i Opaque = _mm_cmpeq_epi32(Alpha, _mm_set1_epi32(255));
+        const int ClearMask = _mm_movemask_ps(_mm_castsi128_ps(Clear));
+        const int OpaqueMask = _mm_movemask_ps(_mm_castsi128_ps(Opaque));
+        if (ClearMask == 0xF)
+            return;
+        if ((ClearMask | OpaqueMask) == 0xF) {
+            Rgb = _mm_or_si128(_mm_and_si128(Opaque, Texels), _mm_andnot_si128(Opaque, Old));
+        } else {
+            const __m128i Zero = _mm_setzero_si128();
+            const __m128i Full = _mm_set1_epi16(255);
+            const __m128i Half = _mm_set1_epi16(128);
+            const auto Mix = [&](__m128i S, __m128i D) {
+                __m128i A = _mm_shufflelo_epi16(S, 0xFF);
+                A = _mm_shufflehi_epi16(A, 0xFF);
+                __m128i T = _mm_add_epi16(_mm_mullo_epi16(S, A), _mm_mullo_epi16(D, _mm_sub_epi16(Full, A)));
+                T = _mm_add_epi16(T, Half);
+                return _mm_srli_epi16(_mm_add_epi16(T, _mm_srli_epi16(T, 8)), 8);
+            };
+            const __m128i Low = Mix(_mm_unpacklo_epi8(Texels, Zero), _mm_unpacklo_epi8(Old, Zero));
+            const __m128i High = Mix(_mm_unpackhi_epi8(Texels, Zero), _mm_unpackhi_epi8(Old, Zero));
+            Rgb = _mm_packus_epi16(Low, High);
         }
     }
-};
-
-// A quantity linear in the pixel indices: Origin + i * StepX + j * StepY.
-struct Linear
-{
-    Int128 Origin, StepX, StepY;
-
-    Int128 At(std::int64_t I, std::int64_t J) const { return Origin + StepX * I + StepY * J; }
-};
-
-struct Edge
-{
-    std::int64_t Origin; // value at the centre of pixel (0, 0)
-    std::int64_t StepX;
-    std::int64_t StepY;
-    std::int64_t Bias; // 0 on a top or left edge, -1 elsewhere
-
-    std::int64_t At(std::int64_t I, std::int64_t J) const { return Origin + StepX * I + StepY * J; }
-};
-
-Edge MakeEdge(const FixedVertex& From, const FixedVertex& To)
-{
-    const std::int64_t Dx = To.X - From.X;
-    const std::int64_t Dy = To.Y - From.Y;
-    const bool TopLeft = Dy < 0 || (Dy == 0 && Dx > 0);
-    return {Dy * From.X - Dx * From.Y, -Dy * SubPixelOne, Dx * SubPixelOne, TopLeft ? 0 : -1};
+    const __m128i Result = _mm_or_si128(_mm_and_si128(Rgb, ColourMask), _mm_andnot_si128(ColourMask, Old));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Result);
 }
+#endif
 
-// One triangle after setup, clockwise on screen, area positive.
-struct Setup
+// Four texels from one texel row, the column stepping on after each.
+#if FISHTANK_RASTER_SSE2
+[[gnu::always_inline]] inline __m128i FetchFour(const std::uint8_t* Row, SpanTexel& U, const SpanStep& Step)
 {
-    Edge Edges[3]; // Edges[k] weighs vertex k
-    double Z[3];
-    bool DepthTest;
-    std::int64_t Area;
-    Linear U, V;
-    TexelWalker StepU, StepV; // per-pixel steps, Q and R unused
-};
-
-TexelWalker MakeStep(Int128 Step, std::int64_t Den)
-{
-    const Int128 Q = FloorDiv(Step, Den);
-    return {0, 0, static_cast<std::int64_t>(Q), static_cast<std::int64_t>(Step - Q * Den), Den};
+    const __m128i T0 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + U.Q * 4)));
+    Advance(U, Step);
+    const __m128i T1 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + U.Q * 4)));
+    Advance(U, Step);
+    const __m128i T2 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + U.Q * 4)));
+    Advance(U, Step);
+    const __m128i T3 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + U.Q * 4)));
+    Advance(U, Step);
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(T0, T1), _mm_unpacklo_epi32(T2, T3));
 }
+#endif
 
-TexelWalker StartWalker(const Linear& Value, const TexelWalker& Step, std::int64_t I, std::int64_t J)
-{
-    const Int128 N = Value.At(I, J);
-    const Int128 Q = FloorDiv(N, Step.Den);
-    TexelWalker W = Step;
-    W.Q = static_cast<std::int64_t>(Q);
-    W.R = static_cast<std::int64_t>(N - Q * Step.Den);
-    return W;
-}
-
+// A run whose every pixel samples one texel row, all inside the texture: the column is
+// the only thing that moves.
 template <PixelFormat Format, bool Blend>
-void ShadeRun(const Context& Ctx, const Setup& S, std::int64_t J, std::int64_t First, std::int64_t Last)
+void ShadeRowRun(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, const SpanStep& Step, std::int64_t Count)
 {
-    std::uint8_t* Out = Ctx.Dest.Bits + J * Ctx.Dest.Pitch + First * BytesPerPixel<Format>;
-    TexelWalker U = StartWalker(S.U, S.StepU, First, J);
-    TexelWalker V = StartWalker(S.V, S.StepV, First, J);
+    std::int64_t N = 0;
+#if FISHTANK_RASTER_SSE2
+    if constexpr (Format == PixelFormat::X8R8G8B8) {
+        for (; N + 4 <= Count; N += 4, Out += 16)
+            PutFourPixels<Blend>(Out, FetchFour(Row, U, Step));
+    }
+#endif
+    for (; N < Count; ++N, Out += BytesPerPixel<Format>) {
+        PutPixel<Format, Blend>(Out, Load32(Row + U.Q * 4));
+        Advance(U, Step);
+    }
+}
+
+// Count pixels from Out, no more than the fraction stays exact over.
+template <PixelFormat Format, bool Blend>
+void ShadeExactRun(const Context& Ctx, const Setup& S, bool Inside, std::uint8_t* Out, SpanTexel U, SpanTexel V,
+                   std::int64_t Count)
+{
     const Sampler& Tex = Ctx.Tex;
-    const std::int64_t Count = Last - First + 1;
-
-    // The quotient is monotonic along the row, so if both ends land inside the texture
-    // every pixel between does and the address modes have nothing to do.
-    const std::int64_t LastU = static_cast<std::int64_t>(FloorDiv(S.U.At(Last, J), S.StepU.Den));
-    const std::int64_t LastV = static_cast<std::int64_t>(FloorDiv(S.V.At(Last, J), S.StepV.Den));
-    const bool Inside = std::min(U.Q, LastU) >= 0 && std::max(U.Q, LastU) < Tex.Width &&
-                        std::min(V.Q, LastV) >= 0 && std::max(V.Q, LastV) < Tex.Height;
-
-    if (Inside && S.StepV.StepQ == 0 && S.StepV.StepR == 0) {
-        const std::uint8_t* Row = Tex.Bits + V.Q * Tex.Pitch;
-        for (std::int64_t N = 0; N < Count; ++N, Out += BytesPerPixel<Format>) {
-            PutPixel<Format, Blend>(Out, Load32(Row + U.Q * 4));
-            U.Advance();
-        }
+    if (Inside && S.V.Right.Q == 0 && S.V.Right.R == 0) {
+        ShadeRowRun<Format, Blend>(Out, Tex.Bits + V.Q * Tex.Pitch, U, S.U.RightInSpan, Count);
     } else if (Inside) {
         for (std::int64_t N = 0; N < Count; ++N, Out += BytesPerPixel<Format>) {
             PutPixel<Format, Blend>(Out, Load32(Tex.Bits + V.Q * Tex.Pitch + U.Q * 4));
-            U.Advance();
-            V.Advance();
+            Advance(U, S.U.RightInSpan);
+            Advance(V, S.V.RightInSpan);
         }
     } else {
         for (std::int64_t N = 0; N < Count; ++N, Out += BytesPerPixel<Format>) {
             const std::int64_t Col = ApplyAddress(U.Q, Tex.Width, Tex.AddressU);
             const std::int64_t Row = ApplyAddress(V.Q, Tex.Height, Tex.AddressV);
             PutPixel<Format, Blend>(Out, Load32(Tex.Bits + Row * Tex.Pitch + Col * 4));
-            U.Advance();
-            V.Advance();
+            Advance(U, S.U.RightInSpan);
+            Advance(V, S.V.RightInSpan);
         }
     }
 }
 
-using RunShader = void (*)(const Context&, const Setup&, std::int64_t, std::int64_t, std::int64_t);
+// Pixels First to Last of row J, from the exact texels at First.
+template <PixelFormat Format, bool Blend>
+void ShadeRun(const Context& Ctx, const Setup& S, std::int64_t J, std::int64_t First, std::int64_t Last,
+              const Quotient& FirstU, const Quotient& FirstV)
+{
+    std::uint8_t* Out = Ctx.Dest.Bits + J * Ctx.Dest.Pitch + First * BytesPerPixel<Format>;
+    const Sampler& Tex = Ctx.Tex;
+    const std::int64_t Count = Last - First + 1;
+    SpanTexel U = S.U.InSpan(FirstU);
+    SpanTexel V = S.V.InSpan(FirstV);
+
+    // The quotient is monotonic along the row, so if both ends land inside the texture
+    // every pixel between does and the address modes have nothing to do.
+    const bool Short = Count <= S.MaxExactRun;
+    const std::int64_t LastU = Short ? TexelAfter(U, S.U.RightInSpan, Count - 1) : S.U.At(Last, J).Q;
+    const std::int64_t LastV = Short ? TexelAfter(V, S.V.RightInSpan, Count - 1) : S.V.At(Last, J).Q;
+    const bool Inside = std::min(U.Q, LastU) >= 0 && std::max(U.Q, LastU) < Tex.Width &&
+                        std::min(V.Q, LastV) >= 0 && std::max(V.Q, LastV) < Tex.Height;
+
+    for (std::int64_t I = First;;) {
+        const std::int64_t Run = std::min(Last - I + 1, S.MaxExactRun);
+        ShadeExactRun<Format, Blend>(Ctx, S, Inside, Out, U, V, Run);
+        I += Run;
+        if (I > Last)
+            return;
+        Out += Run * BytesPerPixel<Format>;
+        U = S.U.InSpan(S.U.At(I, J));
+        V = S.V.InSpan(S.V.At(I, J));
+    }
+}
+
+using RunShader = void (*)(const Context&, const Setup&, std::int64_t, std::int64_t, std::int64_t,
+                           const Quotient&, const Quotient&);
 
 RunShader PickShader(PixelFormat Format, bool Blend)
 {
@@ -342,6 +546,42 @@ bool DepthVisible(const Setup& S, std::int64_t I, std::int64_t J)
     return Z >= 0.0 && Z <= static_cast<double>(S.Area);
 }
 
+TexelCoordinate MakeTexelCoordinate(const Edge (&Edges)[3], const std::int64_t (&T)[3], std::int64_t Den)
+{
+    TexelCoordinate C{};
+    for (int K = 0; K < 3; ++K) {
+        C.Origin += Int128{Edges[K].Origin} * T[K];
+        C.StepX += Int128{Edges[K].StepX} * T[K];
+        C.StepY += Int128{Edges[K].StepY} * T[K];
+    }
+    C.Den = Den;
+    C.Right = MakeStep(C.StepX, Den);
+    C.Down = MakeStep(C.StepY, Den);
+    C.Reciprocal = ~UInt128{0} / static_cast<std::uint64_t>(Den) + 1;
+    C.RightInSpan = {C.Right.Q, C.Fraction(C.Right.R)};
+    return C;
+}
+
+// The texels at the start of each row's span, carried from row to row: a step down and a
+// few columns sideways while the end moves little, a fresh division otherwise.
+struct SpanEnd
+{
+    std::int64_t Column = 0;
+    bool Valid = false; // the previous row had a span
+    Quotient U{}, V{};
+
+    void MoveTo(const Setup& S, std::int64_t I, std::int64_t J)
+    {
+        const std::int64_t Shift = I - Column;
+        if (!Valid || !StepToNextRow(U, S.U, Shift) || !StepToNextRow(V, S.V, Shift)) {
+            U = S.U.At(I, J);
+            V = S.V.At(I, J);
+        }
+        Column = I;
+        Valid = true;
+    }
+};
+
 // V must be clockwise on screen with a positive doubled area.
 void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
 {
@@ -351,19 +591,12 @@ void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area,
     S.Edges[2] = MakeEdge(V[0], V[1]);
     S.Area = Area;
     S.DepthTest = DepthTest;
-    for (int K = 0; K < 3; ++K) {
+    for (int K = 0; K < 3; ++K)
         S.Z[K] = V[K].Z;
-        const Edge& E = S.Edges[K];
-        S.U.Origin += Int128{E.Origin} * V[K].U;
-        S.U.StepX += Int128{E.StepX} * V[K].U;
-        S.U.StepY += Int128{E.StepY} * V[K].U;
-        S.V.Origin += Int128{E.Origin} * V[K].V;
-        S.V.StepX += Int128{E.StepX} * V[K].V;
-        S.V.StepY += Int128{E.StepY} * V[K].V;
-    }
     const std::int64_t Den = Area << TexelFractionBits;
-    S.StepU = MakeStep(S.U.StepX, Den);
-    S.StepV = MakeStep(S.V.StepX, Den);
+    S.U = MakeTexelCoordinate(S.Edges, {V[0].U, V[1].U, V[2].U}, Den);
+    S.V = MakeTexelCoordinate(S.Edges, {V[0].V, V[1].V, V[2].V}, Den);
+    S.MaxExactRun = static_cast<std::int64_t>((UInt128{1} << 64) / static_cast<std::uint64_t>(Den) / 2);
 
     const std::int64_t Width = Ctx.Dest.Width;
     const std::int64_t Height = Ctx.Dest.Height;
@@ -375,23 +608,33 @@ void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area,
     const std::int64_t Bottom = std::min<std::int64_t>(Height - 1, FloorDiv(MaxY, SubPixelOne));
     const RunShader Shade = PickShader(Ctx.Dest.Format, Ctx.Blend);
 
+    RowBound Bounds[3] = {MakeRowBound(S.Edges[0], Top), MakeRowBound(S.Edges[1], Top),
+                          MakeRowBound(S.Edges[2], Top)};
+    SpanEnd Start;
     for (std::int64_t J = Top; J <= Bottom; ++J) {
-        // Each edge bounds the row's pixels from one side; solve for that bound exactly.
+        // Each edge bounds the row's pixels from one side.
         std::int64_t First = Left;
         std::int64_t Last = Right;
-        for (const Edge& E : S.Edges) {
-            const std::int64_t C = E.Origin + E.StepY * J + E.Bias;
-            if (E.StepX > 0)
-                First = std::max(First, -FloorDiv(C, E.StepX));
-            else if (E.StepX < 0)
-                Last = std::min(Last, FloorDiv(C, -E.StepX));
-            else if (C < 0)
-                Last = First - 1;
+        for (RowBound& B : Bounds) {
+            if (B.Den == 0) {
+                if (B.Value.Q < 0)
+                    Last = First - 1;
+                B.Value.Q += B.Down.Q;
+                continue;
+            }
+            if (B.BoundsFirst)
+                First = std::max(First, -B.Value.Q);
+            else
+                Last = std::min(Last, B.Value.Q);
+            Advance(B.Value, B.Down, B.Den);
         }
-        if (First > Last)
+        if (First > Last) {
+            Start.Valid = false;
             continue;
+        }
         if (!S.DepthTest) {
-            Shade(Ctx, S, J, First, Last);
+            Start.MoveTo(S, First, J);
+            Shade(Ctx, S, J, First, Last, Start.U, Start.V);
             continue;
         }
         for (std::int64_t I = First; I <= Last;) {
@@ -399,11 +642,11 @@ void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area,
                 ++I;
                 continue;
             }
-            std::int64_t End = I;
-            while (End < Last && DepthVisible(S, End + 1, J))
-                ++End;
-            Shade(Ctx, S, J, I, End);
-            I = End + 1;
+            std::int64_t RunEnd = I;
+            while (RunEnd < Last && DepthVisible(S, RunEnd + 1, J))
+                ++RunEnd;
+            Shade(Ctx, S, J, I, RunEnd, S.U.At(I, J), S.V.At(I, J));
+            I = RunEnd + 1;
         }
     }
 }

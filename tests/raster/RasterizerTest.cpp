@@ -670,4 +670,99 @@ TEST(RasterRandom, TrianglesMatchTheModel)
     }
 }
 
+// Quads like the program's over a canvas wide enough for long spans: textures with runs
+// of clear and opaque texels and some partial alpha, magnified and minified, blended and
+// copied, so that every way a span is written (whole groups clear, opaque, mixed, and
+// the pixels left over) meets the model.
+TEST(RasterRandom, ProgramQuadsOverLongSpansMatchTheModel)
+{
+    std::mt19937 Random(20240612);
+    std::uniform_real_distribution<float> Corner(-1.2f, 1.0f);
+    std::uniform_real_distribution<float> Extent(0.05f, 1.2f);
+    for (PixelFormat Format : Formats) {
+        constexpr int Width = 203, Height = 97;
+        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
+        GuardedTarget Target(Width, Height, Format);
+        Target.Write(Expected);
+        for (int N = 0; N < 120; ++N) {
+            const int TexSize = N % 3 == 0 ? 128 : 1 + static_cast<int>(Random() % 300);
+            TexelGrid Texels{TexSize, TexSize, {}};
+            for (int T = 0; T < TexSize * TexSize;) {
+                // Runs of one kind, as a sprite's key colour gives.
+                const auto Kind = Random() % 8;
+                const auto Alpha = static_cast<std::uint32_t>(Kind < 3 ? 0 : Kind < 7 ? 255 : 1 + Random() % 254);
+                for (int Run = 1 + static_cast<int>(Random() % 20); Run > 0 && T < TexSize * TexSize; --Run, ++T)
+                    Texels.Texels.push_back(Alpha << 24 | static_cast<std::uint32_t>(Random() & 0xFFFFFF));
+            }
+            const TextureSurface Tex(Texels);
+            const float Left = Corner(Random), Bottom = Corner(Random);
+            const Quad Q = ClipQuad(Left, Bottom, Left + Extent(Random), Bottom + Extent(Random));
+            DrawState State;
+            State.AlphaBlend = Random() % 4 != 0;
+            DrawQuad(Target, &Tex, State, Q);
+            DrawQuad(Expected, &Texels, State, Q);
+            const std::string Name = std::string("program-quad-") + FormatName(Format) + "-" + std::to_string(N);
+            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "quad " << N;
+        }
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+}
+
+// Large triangles of every slope, so that span ends move by a few columns a row (carried
+// from the row before) and by many (worked out afresh), with textures sheared both ways.
+TEST(RasterRandom, LargeTrianglesOfEverySlopeMatchTheModel)
+{
+    std::mt19937 Random(20240613);
+    std::uniform_real_distribution<float> Position(-1.5f, 1.5f);
+    std::uniform_real_distribution<float> Texcoord(-1.0f, 2.0f);
+    for (PixelFormat Format : Formats) {
+        constexpr int Width = 160, Height = 120;
+        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
+        GuardedTarget Target(Width, Height, Format);
+        Target.Write(Expected);
+        for (int N = 0; N < 150; ++N) {
+            const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 40), 1 + static_cast<int>(Random() % 40), Random);
+            const TextureSurface Tex(Texels);
+            const raster::Texture View = Tex.View();
+            const auto MakeVertex = [&] { return Vertex{Position(Random), Position(Random), 0.0f, Texcoord(Random), Texcoord(Random)}; };
+            const Vertex A = MakeVertex(), B = MakeVertex(), C = MakeVertex();
+            DrawState State;
+            State.Cull = CullMode::None;
+            State.AddressU = static_cast<AddressMode>(Random() % 3);
+            State.AddressV = static_cast<AddressMode>(Random() % 3);
+            State.AlphaBlend = Random() % 3 != 0;
+            raster::DrawTriangle(Target.View(), &View, State, A, B, C);
+            reference::DrawTriangle(Expected, &Texels, State, A, B, C);
+            const std::string Name = std::string("large-") + FormatName(Format) + "-" + std::to_string(N);
+            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "triangle " << N;
+        }
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+}
+
+// Spans thousands of pixels long under a triangle reaching the guard band: the largest
+// areas, where the texel stepping along a span has to start afresh part of the way.
+TEST(RasterRandom, LongestSpansOfTheLargestTrianglesMatchTheModel)
+{
+    std::mt19937 Random(20240614);
+    constexpr int Width = 8192, Height = 3;
+    for (int N = 0; N < 4; ++N) {
+        const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 9), 1 + static_cast<int>(Random() % 9), Random);
+        const TextureSurface Tex(Texels);
+        const raster::Texture View = Tex.View();
+        Canvas Expected = RandomCanvas(Width, Height, PixelFormat::X8R8G8B8, Random);
+        GuardedTarget Target(Width, Height, PixelFormat::X8R8G8B8);
+        Target.Write(Expected);
+        DrawState State;
+        State.Cull = CullMode::None;
+        State.AlphaBlend = N % 2 == 0;
+        const float Reach = 2.9f + 0.03f * static_cast<float>(N);
+        const Vertex A{-Reach, -Reach, 0, -37.3f, 5.1f}, B{-Reach, Reach, 0, 11.7f, -61.9f}, C{Reach, 0.1f, 0, 93.1f, 17.2f};
+        raster::DrawTriangle(Target.View(), &View, State, A, B, C);
+        reference::DrawTriangle(Expected, &Texels, State, A, B, C);
+        ASSERT_TRUE(SameImage(Target.Read(), Expected, "longest-span-" + std::to_string(N))) << N;
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+}
+
 } // namespace
