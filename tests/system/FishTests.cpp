@@ -224,27 +224,25 @@ TEST_F(FishTest, AMissingFileRaisesTheOpenErrorWithItsName)
 
 TEST_F(FishTest, RowsAreWrittenAndFlippedAtTheirOwnPitch)
 {
+    // Rows 600 bytes apart, the bytes past the 128th texel of each marked.
     auto* Device = new recording::Device(Log, "Device");
+    Device->TexturePitch = 600;
     frmD3D->D3DDevice.Reset(Device);
     TFish Fish(Bitmap("ramp.bmp", 128, 128, [](int x, int y) { return Rgb{BYTE(x), BYTE(y), 7}; }), 0, 255, 0);
+    auto* Texture = static_cast<recording::Texture*>(Fish.Texture.Get());
+    ASSERT_EQ(Texture->Pitch, 600);
 
-    // Replace the texture with one whose rows are 600 bytes apart, filled with a marker.
-    auto* Wide = new recording::Texture(Log, "Wide", 600);
-    Fish.Texture.Reset(Wide);
-    Fish.Mirror();
-    Fish.Mirror();
-    for (int Row = 0; Row < 128; ++Row)
-        for (int Byte = 512; Byte < 600; ++Byte)
-            ASSERT_EQ(Wide->Bits[size_t(Row) * 600 + size_t(Byte)], 0xAB) << Row << ":" << Byte;
-
-    // A real build at that pitch: the picture row y lands at texel row 127 - y.
-    frmD3D->D3DDevice.Clear();
-    auto* Fresh = new recording::Device(Log, "Device");
-    frmD3D->D3DDevice.Reset(Fresh);
-    TFish Built(Bitmap("ramp.bmp", 128, 128, [](int x, int y) { return Rgb{BYTE(x), BYTE(y), 7}; }), 0, 255, 0);
-    auto* Texture = static_cast<recording::Texture*>(Built.Texture.Get());
+    // The picture's row y lands at texel row 127 - y.
     EXPECT_EQ(Texture->Texel(0, 5), 0xFF057F07u);
     EXPECT_EQ(Texture->Texel(127, 9), 0xFF090007u);
+    Fish.Mirror();
+    EXPECT_EQ(Texture->Texel(0, 122), 0xFF057F07u);
+    Fish.Mirror();
+    EXPECT_EQ(Texture->Texel(127, 9), 0xFF090007u);
+
+    for (int Row = 0; Row < 128; ++Row)
+        for (int Byte = 512; Byte < 600; ++Byte)
+            ASSERT_EQ(Texture->Bits[size_t(Row) * 600 + size_t(Byte)], 0xAB) << Row << ":" << Byte;
 }
 
 TEST_F(FishTest, DirectXFailuresWhileBuildingAreReportedOnceAndTheFishComesBack)

@@ -170,7 +170,7 @@ public:
                  std::to_string(Pool) + ")");
         HRESULT hr = FLog.Result("CreateTexture");
         if (SUCCEEDED(hr))
-            *ppTexture = new Texture(FLog, "Texture");
+            *ppTexture = new Texture(FLog, "Texture", TexturePitch);
         return hr;
     }
     HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
@@ -245,6 +245,9 @@ public:
         return FLog.Result("SetStreamSource");
     }
     HRESULT STDMETHODCALLTYPE GetStreamSource(UINT, IDirect3DVertexBuffer8**, UINT*) override { return E_NOTIMPL; }
+
+    // The row pitch of the textures it makes.
+    INT TexturePitch = 512;
 };
 
 class Direct3D final : public Counted<IDirect3D8>
