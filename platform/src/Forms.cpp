@@ -86,8 +86,10 @@ void TForm::Show()
     Application->FBackend->Show(FHandle);
     FVisible = true;
     FShown = true;
-    if (First)
+    if (First) {
+        FFramePending = true;
         FitFrame();
+    }
     Paint();
 
     // Activation belongs to the first show alone: focus that comes back later, from a
@@ -140,14 +142,17 @@ void TForm::Place(int FrameLeft, int FrameTop)
 }
 
 // Width and Height are the outer size, as on a desktop that counts the frame in. The
-// window was made with that as its client size; where the desktop has put a frame
+// window was made with that as its client size; once the desktop has put a frame
 // around it, the client area gives up the frame's room and the whole is placed again.
+// Some window managers tell of their frame only a little after the window is shown,
+// so until a frame has been seen every event of the window looks again.
 void TForm::FitFrame()
 {
     toolkit::Backend& Backend = *Application->FBackend;
     const toolkit::FrameExtents Frame = Backend.Frame(FHandle);
     if (Frame.Left == 0 && Frame.Top == 0 && Frame.Right == 0 && Frame.Bottom == 0)
         return;
+    FFramePending = false;
     const int ClientWidth = std::max(Width - Frame.Left - Frame.Right, 1);
     const int ClientHeight = std::max(Height - Frame.Top - Frame.Bottom, 1);
     Backend.ResizeClient(FHandle, ClientWidth, ClientHeight);
@@ -163,6 +168,8 @@ void TForm::Paint()
 void TForm::HandleEvent(const toolkit::Event& Event)
 {
     using Kind = toolkit::Event::Kind;
+    if (FFramePending && FVisible)
+        FitFrame();
     switch (Event.Type) {
     case Kind::Close:
         Close();

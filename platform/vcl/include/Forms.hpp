@@ -103,6 +103,7 @@ private:
     bool FShown = false;
     bool FActivated = false;
     bool FCloseRequested = false;
+    bool FFramePending = false; // shown, but the desktop's frame not yet fitted
 };
 
 class TApplicationEvents;

@@ -1,0 +1,405 @@
+// The window toolkit's own rules, run against a scripted backend so each decision of
+// the message loop shows in the trace.
+
+#include <AppEvnts.hpp>
+#include <Forms.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptedBackend.h"
+
+namespace {
+
+using Kind = toolkit::Event::Kind;
+using Lines = std::vector<std::string>;
+
+std::string FillLine()
+{
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "fill %06X", ColorToRGB(clBtnFace));
+    return Text;
+}
+
+// A form like the program's: 308 x 327, centred, with an application-events
+// component, counting what the toolkit raises.
+class TTestForm : public TForm
+{
+public:
+    explicit TTestForm(TComponent* AOwner) : TForm(AOwner), Events(new TApplicationEvents(this))
+    {
+        Width = 308;
+        Height = 327;
+        Position = poDesktopCenter;
+        SetCaption("frmTest");
+        OnActivate = [this](TObject*) { ++Activations; };
+        Events->OnMinimize = [this](TObject*) { Raised.push_back("minimize"); };
+        Events->OnRestore = [this](TObject*) { Raised.push_back("restore"); };
+    }
+
+    TApplicationEvents* Events;
+    int Activations = 0;
+    Lines Raised;
+};
+
+TTestForm* TestForm = nullptr;
+
+class Toolkit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto Scripted = std::make_unique<ScriptedBackend>();
+        Backend = Scripted.get();
+        Application = new TApplication(nullptr, std::move(Scripted));
+        Application->Initialize();
+    }
+
+    void TearDown() override
+    {
+        TObject::Free(Application);
+        Application = nullptr;
+        TestForm = nullptr;
+    }
+
+    // Creates and shows the main form, then forgets the trace so far.
+    void ShowMainForm()
+    {
+        Application->CreateForm(TestForm);
+        TestForm->Show();
+        Backend->Trace.clear();
+    }
+
+    ScriptedBackend* Backend = nullptr;
+};
+
+struct IdleCase
+{
+    const char* Name;
+    std::vector<Kind> Waiting;
+    std::vector<Kind> Arriving;
+    Lines Answers; // per idle pass: "done", "more" (Done = false) or "close"
+    Lines Expected;
+};
+
+TEST_F(Toolkit, IdleRunsWhenTheQueueIsEmptyAndDoneDecidesWhetherToWait)
+{
+    const IdleCase Cases[] = {
+        {"Done left true waits", {}, {}, {"done"}, {"poll", "idle", "wait quit"}},
+        {"Done false polls again at once",
+         {},
+         {},
+         {"more", "more", "done"},
+         {"poll", "idle", "poll", "idle", "poll", "idle", "wait quit"}},
+        {"every waiting event comes before idle",
+         {Kind::Other, Kind::Exposed},
+         {},
+         {"done"},
+         {"poll other", "poll exposed", FillLine(), "poll", "idle", "wait quit"}},
+        {"an event that ends the wait is handled, then idle again",
+         {},
+         {Kind::Other},
+         {"done", "done"},
+         {"poll", "idle", "wait other", "poll", "idle", "wait quit"}},
+        {"closing the main form in idle ends the loop without waiting", {}, {}, {"more", "close"},
+         {"poll", "idle", "poll", "idle"}},
+    };
+    for (const IdleCase& Case : Cases) {
+        TearDown();
+        SetUp();
+        ShowMainForm();
+        for (Kind Type : Case.Waiting)
+            Backend->Waiting.push_back(ScriptedBackend::Make(Type));
+        for (Kind Type : Case.Arriving)
+            Backend->Arriving.push_back(ScriptedBackend::Make(Type));
+        std::size_t Pass = 0;
+        TestForm->Events->OnIdle = [&](TObject*, bool& Done) {
+            EXPECT_TRUE(Done) << "Done is preset to true";
+            Backend->Note("idle");
+            const std::string Answer = Pass < Case.Answers.size() ? Case.Answers[Pass] : "done";
+            ++Pass;
+            Done = Answer == "done";
+            if (Answer == "close")
+                TestForm->Close();
+        };
+        Application->Run();
+        EXPECT_EQ(Backend->Trace, Case.Expected) << Case.Name;
+    }
+}
+
+TEST_F(Toolkit, IdleHandlersShareOneDoneFlag)
+{
+    ShowMainForm();
+    auto* Second = new TApplicationEvents(TestForm);
+    Lines Seen;
+    TestForm->Events->OnIdle = [&](TObject*, bool& Done) {
+        Seen.push_back(Done ? "first sees true" : "first sees false");
+        Done = false;
+    };
+    Second->OnIdle = [&](TObject*, bool& Done) {
+        Seen.push_back(Done ? "second sees true" : "second sees false");
+        TestForm->Close();
+    };
+    Application->Run();
+    EXPECT_EQ(Seen, (Lines{"first sees true", "second sees false"}));
+}
+
+// The program's start-up relies on this order: its global is assigned before the
+// creation handler uses it, and the handler sees the fully built form.
+class TOrderForm;
+TOrderForm* OrderForm = nullptr;
+Lines Order;
+
+class TOrderForm : public TForm
+{
+public:
+    explicit TOrderForm(TComponent* AOwner) : TForm(AOwner)
+    {
+        OnCreate = [this](TObject*) {
+            Order.push_back(std::string("OnCreate, ") + (OrderForm == this ? "reference set" : "reference missing") +
+                            ", " + Built);
+        };
+        Built = "constructor done";
+        Order.push_back("constructor");
+    }
+
+    std::string Built = "constructor running";
+};
+
+TEST_F(Toolkit, CreateFormAssignsTheReferenceBeforeOnCreateRunsOnTheBuiltForm)
+{
+    Order.clear();
+    Application->CreateForm(OrderForm);
+    EXPECT_EQ(Order, (Lines{"constructor", "OnCreate, reference set, constructor done"}));
+    EXPECT_EQ(Application->MainForm(), OrderForm);
+
+    // Only the first form becomes the main form.
+    TOrderForm* First = OrderForm;
+    Application->CreateForm(OrderForm);
+    EXPECT_EQ(Application->MainForm(), First);
+}
+
+class TFailingForm : public TTestForm
+{
+public:
+    explicit TFailingForm(TComponent* AOwner) : TTestForm(AOwner)
+    {
+        OnCreate = [](TObject*) { throw EFOpenError("Cannot open file \"Fish1.bmp\""); };
+    }
+};
+TFailingForm* FailingForm = nullptr;
+
+TEST_F(Toolkit, AnErrorInOnCreateIsShownAndTheFormStillRuns)
+{
+    Application->CreateForm(FailingForm);
+    ASSERT_EQ(Backend->Boxes.size(), 1u);
+    EXPECT_EQ(Backend->Boxes[0].Caption, "fishtank");
+    EXPECT_EQ(Backend->Boxes[0].Text, "Cannot open file \"Fish1.bmp\"");
+    EXPECT_EQ(Backend->Boxes[0].Style, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Application->MainForm(), FailingForm);
+
+    Application->Run();
+    EXPECT_EQ(FailingForm->Activations, 1);
+    EXPECT_EQ(Backend->Trace, (Lines{"box fishtank", "create 308x327 frmTest", "move 358,220", "show", FillLine(),
+                                     "poll", "wait quit"}));
+}
+
+TEST_F(Toolkit, ErrorsOfAnyKindInHandlersGoToTheErrorBox)
+{
+    ShowMainForm();
+    Application->Title = "Aquarium";
+    TestForm->Events->OnIdle = [](TObject*, bool&) { throw std::runtime_error("out of water"); };
+    Application->Run();
+    ASSERT_EQ(Backend->Boxes.size(), 1u);
+    EXPECT_EQ(Backend->Boxes[0].Caption, "Aquarium");
+    EXPECT_EQ(Backend->Boxes[0].Text, "out of water");
+}
+
+struct PlacementCase
+{
+    const char* Name;
+    toolkit::Rectangle Desktop;
+    toolkit::FrameExtents Frame;
+    Lines Expected;
+    int Left;
+    int Top;
+};
+
+// The form's Width and Height are its outer size. Without a frame the client area
+// is all of it; with one, the client area gives up the frame's room.
+TEST_F(Toolkit, TheFirstShowCentresTheOuterRectangle)
+{
+    const PlacementCase Cases[] = {
+        {"no frame", {0, 0, 1024, 768}, {}, {"move 358,220", "show", FillLine()}, 358, 220},
+        {"frame", {0, 0, 1024, 768}, {4, 24, 4, 4},
+         {"move 358,220", "show", "resize 300x299", "move 362,244", FillLine()}, 358, 220},
+        {"second screen to the left", {-1280, 0, 2304, 1024}, {1, 20, 1, 1},
+         {"move -282,348", "show", "resize 306x306", "move -281,368", FillLine()}, -282, 348},
+    };
+    for (const PlacementCase& Case : Cases) {
+        TearDown();
+        SetUp();
+        Backend->DesktopArea = Case.Desktop;
+        Backend->Extents = Case.Frame;
+        Application->CreateForm(TestForm);
+        TestForm->Handle();
+        Backend->Trace.clear();
+        TestForm->Show();
+        EXPECT_EQ(Backend->Trace, Case.Expected) << Case.Name;
+        EXPECT_EQ(TestForm->Left, Case.Left) << Case.Name;
+        EXPECT_EQ(TestForm->Top, Case.Top) << Case.Name;
+
+        // Later shows keep the place the user may have given the window.
+        TestForm->Hide();
+        Backend->Trace.clear();
+        TestForm->Show();
+        EXPECT_EQ(Backend->Trace, (Lines{"show", FillLine()})) << Case.Name;
+    }
+}
+
+// Some window managers tell of their frame a moment after the window is shown.
+TEST_F(Toolkit, AFrameThatTurnsUpLateIsFittedOnce)
+{
+    ShowMainForm();
+    Backend->Extents = {4, 24, 4, 4};
+    Backend->Arriving.push_back(ScriptedBackend::Make(Kind::Other));
+    Backend->Arriving.push_back(ScriptedBackend::Make(Kind::Other));
+    Application->Run();
+    EXPECT_EQ(Backend->Trace, (Lines{"poll", "wait other", "resize 300x299", "move 362,244", "poll", "wait other",
+                                     "poll", "wait quit"}));
+}
+
+TEST_F(Toolkit, ActivationComesOnceAndMinimiseAndRestoreOncePerChange)
+{
+    ShowMainForm();
+    for (Kind Type : {Kind::FocusGained, Kind::Restored, Kind::Minimized, Kind::Minimized, Kind::Shown, Kind::Restored,
+                      Kind::FocusGained, Kind::Minimized, Kind::FocusGained, Kind::Minimized, Kind::Restored})
+        Backend->Arriving.push_back(ScriptedBackend::Make(Type));
+    // A message box in between: focus that comes back from it is no activation.
+    TestForm->Events->OnIdle = [&](TObject*, bool&) {
+        if (Backend->Arriving.size() == 5)
+            MessageBoxA(TestForm->Handle(), "text", "caption", MB_OK);
+    };
+    Application->Run();
+    EXPECT_EQ(TestForm->Activations, 1);
+    EXPECT_EQ(TestForm->Raised, (Lines{"minimize", "restore", "minimize", "restore", "minimize", "restore"}));
+}
+
+TEST_F(Toolkit, KeysReachOnKeyDownAndEscapeCanCloseTheApplication)
+{
+    ShowMainForm();
+    std::vector<WORD> Keys;
+    TestForm->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) {
+        Keys.push_back(Key);
+        if (Key == VK_ESCAPE)
+            TestForm->Close();
+    };
+    Backend->Arriving.push_back(ScriptedBackend::Make(Kind::KeyDown, HWND(1u), 'A'));
+    Backend->Arriving.push_back(ScriptedBackend::Make(Kind::KeyDown, HWND(1u), VK_ESCAPE));
+    Backend->Arriving.push_back(ScriptedBackend::Make(Kind::KeyDown, HWND(1u), 'B'));
+    Application->Run();
+    EXPECT_EQ(Keys, (std::vector<WORD>{'A', VK_ESCAPE}));
+    EXPECT_TRUE(TestForm->CloseRequested());
+}
+
+TEST_F(Toolkit, TheCloseButtonAndTheSessionEndTheLoop)
+{
+    for (Kind Ending : {Kind::Close, Kind::Quit}) {
+        TearDown();
+        SetUp();
+        ShowMainForm();
+        Backend->Arriving.push_back(ScriptedBackend::Make(Ending));
+        Backend->Arriving.push_back(ScriptedBackend::Make(Kind::Other));
+        Application->Run();
+        EXPECT_EQ(Backend->Arriving.size(), 1u) << "the loop went on after the close";
+    }
+}
+
+// Records its end into the backend's trace.
+class TRecordingComponent : public TComponent
+{
+public:
+    TRecordingComponent(TComponent* AOwner, ScriptedBackend& Backend, std::string Name)
+        : TComponent(AOwner), FBackend(Backend), FName(std::move(Name))
+    {
+    }
+    ~TRecordingComponent() override { FBackend.Note(FName + " destroyed"); }
+    void BeforeDestruction() override { FBackend.Note(FName + " about to go"); }
+
+private:
+    ScriptedBackend& FBackend;
+    std::string FName;
+};
+
+TEST_F(Toolkit, DestroyingTheMainFormRaisesOnDestroyWhileItsPartsExist)
+{
+    ShowMainForm();
+    new TRecordingComponent(TestForm, *Backend, "component");
+    TestForm->OnDestroy = [&](TObject*) {
+        Backend->Note("OnDestroy, " + std::to_string(TestForm->ComponentCount()) + " components, window " +
+                      (TestForm->HandleAllocated() ? "there" : "gone"));
+    };
+    Application->DestroyComponents();
+    EXPECT_EQ(Backend->Trace, (Lines{"hide", "OnDestroy, 2 components, window there", "component about to go",
+                                     "component destroyed", "destroy"}));
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST_F(Toolkit, OwnersFreeTheirComponentsLastCreatedFirst)
+{
+    auto* Owner = new TComponent(nullptr);
+    new TRecordingComponent(Owner, *Backend, "A");
+    auto* B = new TRecordingComponent(Owner, *Backend, "B");
+    new TRecordingComponent(B, *Backend, "B's own");
+    new TRecordingComponent(Owner, *Backend, "C");
+    TObject::Free(Owner);
+    // A component's own destructor runs before it frees what it owns.
+    EXPECT_EQ(Backend->Trace, (Lines{"C about to go", "C destroyed", "B about to go", "B destroyed",
+                                     "B's own about to go", "B's own destroyed", "A about to go", "A destroyed"}));
+}
+
+TEST_F(Toolkit, MessageBoxAGoesToTheBackendAndToStandardErrorWhereNoBoxCanBeShown)
+{
+    ShowMainForm();
+    EXPECT_EQ(MessageBoxA(TestForm->Handle(), "The device is lost.", "Render", MB_OK), IDOK);
+    ASSERT_EQ(Backend->Boxes.size(), 1u);
+    EXPECT_EQ(Backend->Boxes[0].Owner, TestForm->Handle());
+    EXPECT_EQ(Backend->Boxes[0].Caption, "Render");
+    EXPECT_EQ(Backend->Boxes[0].Text, "The device is lost.");
+    EXPECT_EQ(Backend->Boxes[0].Style, UINT(MB_OK));
+
+    Backend->BoxesWork = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(TestForm->Handle(), "The device is lost.", "Render", MB_OK), IDOK);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Render: The device is lost."), std::string::npos);
+
+    TApplication* Saved = std::exchange(Application, nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "before any window", "InitD3D", MB_OK), IDOK);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("InitD3D: before any window"), std::string::npos);
+    Application = Saved;
+}
+
+TEST_F(Toolkit, TheTickComesThroughTheBackend)
+{
+    Backend->Tick = 4242;
+    EXPECT_EQ(GetTickCount(), 4242u);
+}
+
+TEST(ToolkitStart, WithoutADesktopTheProgramSaysWhyAndEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto Scripted = std::make_unique<ScriptedBackend>();
+            Scripted->OpenWorks = false;
+            Application = new TApplication(nullptr, std::move(Scripted));
+            Application->Initialize();
+        },
+        ::testing::ExitedWithCode(1), "cannot open a window: no display here");
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The toolkit on SDL with a real window on a private X server: where the window
+// appears, how big, with what caption and colour, and what the desktop's minimise,
+// restore and keyboard do to it.
+
+#include <AppEvnts.hpp>
+#include <Forms.hpp>
+
+#include <gtest/gtest.h>
+
+#include <Xvfb.h>
+#include <XWindows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+bool operator==(const testsupport::Rect& A, const testsupport::Rect& B)
+{
+    return A.X == B.X && A.Y == B.Y && A.Width == B.Width && A.Height == B.Height;
+}
+
+std::ostream& operator<<(std::ostream& Out, const testsupport::Rect& R)
+{
+    return Out << R.Width << "x" << R.Height << " at " << R.X << "," << R.Y;
+}
+
+} // namespace testsupport
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const std::string WindowCaption = "platform window test";
+
+class TWindowForm : public TForm
+{
+public:
+    explicit TWindowForm(TComponent* AOwner) : TForm(AOwner), Events(new TApplicationEvents(this))
+    {
+        Width = 308;
+        Height = 327;
+        Position = poDesktopCenter;
+        SetCaption(WindowCaption);
+        OnActivate = [this](TObject*) { ++Activations; };
+        OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+            Keys.push_back(Key);
+            if (Key == VK_ESCAPE)
+                Close();
+        };
+        Events->OnMinimize = [this](TObject*) { Raised.push_back("minimize"); };
+        Events->OnRestore = [this](TObject*) { Raised.push_back("restore"); };
+    }
+
+    TApplicationEvents* Events;
+    int Activations = 0;
+    std::vector<std::string> Raised;
+    std::vector<WORD> Keys;
+};
+
+TWindowForm* WindowForm = nullptr;
+
+class RealWindow : public ::testing::Test
+{
+protected:
+    // A 1024 x 768 desktop, with or without a window manager, and the application on it.
+    void Open(bool WithWindowManager)
+    {
+        ASSERT_TRUE(Server.Ok()) << "Xvfb did not start";
+        if (WithWindowManager) {
+            ASSERT_TRUE(Server.StartWindowManager()) << "openbox did not start";
+        }
+        Display = std::make_unique<testsupport::XDisplay>(Server.Display());
+        ASSERT_TRUE(Display->Ok());
+        ASSERT_EQ(setenv("DISPLAY", Server.Display().c_str(), 1), 0);
+        ASSERT_EQ(unsetenv("SDL_VIDEODRIVER"), 0);
+        Application = new TApplication(nullptr);
+        Application->Initialize();
+        Application->CreateForm(WindowForm);
+    }
+
+    void TearDown() override
+    {
+        TObject::Free(Application);
+        Application = nullptr;
+        WindowForm = nullptr;
+    }
+
+    // Runs the message loop with Step in its idle event until Step says it is done or
+    // the desktop has not done its part in good time.
+    void RunUntil(const std::function<bool()>& Step)
+    {
+        const auto Deadline = Clock::now() + std::chrono::seconds(20);
+        WindowForm->Events->OnIdle = [&](TObject*, bool& Done) {
+            Done = false;
+            if (Step()) {
+                WindowForm->Close();
+            } else if (Clock::now() > Deadline) {
+                ADD_FAILURE() << "the desktop did not answer in time";
+                WindowForm->Close();
+            }
+        };
+        Application->Run();
+    }
+
+    std::optional<unsigned long> FindWindow()
+    {
+        const auto Found = Display->FindWindows([](const std::string& Name) { return Name == WindowCaption; });
+        return Found.size() == 1 ? std::optional(Found.front()) : std::nullopt;
+    }
+
+    void Send(const std::vector<std::string>& Command)
+    {
+        const testsupport::CommandResult Result = testsupport::RunCommand(Command, Server.Display());
+        EXPECT_EQ(Result.ExitCode, 0) << Command[0] << " " << Command[1];
+    }
+
+    testsupport::XvfbServer Server{"1024x768x24"};
+    std::unique_ptr<testsupport::XDisplay> Display;
+};
+
+const testsupport::Rect Centred{358, 220, 308, 327};
+
+// With no window manager nothing draws a frame, so the client area is the whole
+// 308 x 327, centred, and painted in the button face.
+TEST_F(RealWindow, OnABareDesktopTheClientAreaIsTheWholeWindowCentred)
+{
+    Open(false);
+    testsupport::Rect Client;
+    std::uint32_t Middle = 0;
+    RunUntil([&] {
+        const auto Window = FindWindow();
+        if (!Window)
+            return false;
+        Client = Display->ClientRect(*Window);
+        const testsupport::Image Shot = Display->Capture(Client);
+        Middle = Shot.Pixels.empty() ? 0 : Shot.At(Client.Width / 2, Client.Height / 2);
+        return Client == Centred;
+    });
+    EXPECT_EQ(Client, Centred);
+    EXPECT_EQ(WindowForm->Activations, 1);
+    const COLORREF Face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(Middle, (std::uint32_t(GetRValue(Face)) << 16) | (GetGValue(Face) << 8) | GetBValue(Face));
+}
+
+// openbox draws a frame: the outer rectangle is 308 x 327 and centred, and the
+// desktop's minimise, restore and Escape reach the application once each.
+TEST_F(RealWindow, UnderAWindowManagerTheOuterRectangleIsCentredAndMinimiseRestoreAndKeysArrive)
+{
+    Open(true);
+    enum class Stage { Placing, Minimising, Restoring, Typing } Now = Stage::Placing;
+    unsigned long Window = 0;
+    testsupport::Rect Outer, Client;
+    RunUntil([&] {
+        switch (Now) {
+        case Stage::Placing: {
+            const auto Found = FindWindow();
+            if (!Found)
+                return false;
+            Window = *Found;
+            Outer = Display->OuterRect(Window);
+            Client = Display->ClientRect(Window);
+            if (!(Outer == Centred))
+                return false;
+            Send({"xdotool", "windowminimize", std::to_string(Window)});
+            Now = Stage::Minimising;
+            return false;
+        }
+        case Stage::Minimising:
+            if (WindowForm->Raised.empty())
+                return false;
+            Send({"xdotool", "windowactivate", std::to_string(Window)});
+            Now = Stage::Restoring;
+            return false;
+        case Stage::Restoring:
+            if (WindowForm->Raised.size() < 2)
+                return false;
+            Send({"xdotool", "key", "Escape"});
+            Now = Stage::Typing;
+            return false;
+        case Stage::Typing:
+            return false; // Escape closes the window itself
+        }
+        return false;
+    });
+    EXPECT_EQ(Outer, Centred);
+    EXPECT_LT(Client.Width, 308);
+    EXPECT_LT(Client.Height, 327);
+    EXPECT_EQ(Display->Name(Window), WindowCaption);
+    EXPECT_EQ(WindowForm->Activations, 1);
+    EXPECT_EQ(WindowForm->Raised, (std::vector<std::string>{"minimize", "restore"}));
+    EXPECT_EQ(WindowForm->Keys, std::vector<WORD>{VK_ESCAPE});
+}
+
+TEST(RealDesktop, WithoutADisplayTheProgramSaysWhyAndEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            Application = new TApplication(nullptr);
+            Application->Initialize();
+        },
+        ::testing::ExitedWithCode(1), "cannot open a window: ");
+}
+
+} // namespace
