@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace d3d8 {
 namespace {
@@ -196,22 +197,28 @@ HRESULT NextFault(FaultPlan& Plan, FaultCall Call)
 
 namespace {
 
-// The plan of the process, read once from the environment. A malformed plan stops the
-// process: a test whose faults silently did not happen would pass for the wrong reason.
+// The plan of the process, read from the environment at first use. A malformed plan
+// stops the process: a test whose faults silently did not happen would pass for the
+// wrong reason. Trivially destructible, like the registry, so unloading leaves nothing.
+struct ProcessFaults
+{
+    std::once_flag Read;
+    FaultPlan Plan;
+};
+
+constinit ProcessFaults Faults;
+
 FaultPlan& ProcessPlan()
 {
-    static FaultPlan* Plan = [] {
-        auto* Read = new FaultPlan;
-        if (const char* Text = std::getenv("FISHTANK_D3D8_FAULTS")) {
-            std::string Error;
-            if (!ParseFaultPlan(Text, *Read, Error)) {
-                std::fprintf(stderr, "D3d8: FISHTANK_D3D8_FAULTS: %s\n", Error.c_str());
-                std::abort();
-            }
+    std::call_once(Faults.Read, [] {
+        const char* Text = std::getenv("FISHTANK_D3D8_FAULTS");
+        std::string Error;
+        if (Text != nullptr && !ParseFaultPlan(Text, Faults.Plan, Error)) {
+            std::fprintf(stderr, "D3d8: FISHTANK_D3D8_FAULTS: %s\n", Error.c_str());
+            std::abort();
         }
-        return Read;
-    }();
-    return *Plan;
+    });
+    return Faults.Plan;
 }
 
 } // namespace

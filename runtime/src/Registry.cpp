@@ -5,66 +5,54 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
-#include <vector>
 
 namespace d3d8 {
 namespace {
 
-struct Entry
-{
-    std::uint64_t Serial;
-    const char* InterfaceName;
-};
-
+// The one global of the runtime, in registration order. Trivially destructible, so
+// that it is still intact when the unload report reads it, whatever order the
+// library's destructors run in.
 struct Registry
 {
     std::mutex Guard; // the diagnostics entry may be called from any thread
     std::uint64_t NextSerial = 1;
-    std::vector<Entry> Entries;
+    std::size_t Count = 0;
+    LiveObject* First = nullptr;
+    LiveObject* Last = nullptr;
 };
 
-// The one global of the runtime. It is never destroyed, so that the unload report,
-// which runs among the library's static destructors in no fixed order, can still read
-// it.
-Registry& TheRegistry()
-{
-    static Registry* Instance = new Registry;
-    return *Instance;
-}
+constinit Registry TheRegistry;
 
 } // namespace
 
-LiveObject::LiveObject(const char* InterfaceName)
+LiveObject::LiveObject(const char* InterfaceName) : FInterfaceName(InterfaceName)
 {
-    Registry& R = TheRegistry();
-    std::lock_guard Lock(R.Guard);
-    FSerial = R.NextSerial++;
-    R.Entries.push_back({FSerial, InterfaceName});
+    std::lock_guard Lock(TheRegistry.Guard);
+    FSerial = TheRegistry.NextSerial++;
+    FPrevious = TheRegistry.Last;
+    (FPrevious != nullptr ? FPrevious->FNext : TheRegistry.First) = this;
+    TheRegistry.Last = this;
+    ++TheRegistry.Count;
 }
 
 LiveObject::~LiveObject()
 {
-    Registry& R = TheRegistry();
-    std::lock_guard Lock(R.Guard);
-    for (auto It = R.Entries.begin(); It != R.Entries.end(); ++It)
-        if (It->Serial == FSerial) {
-            R.Entries.erase(It);
-            return;
-        }
+    std::lock_guard Lock(TheRegistry.Guard);
+    (FPrevious != nullptr ? FPrevious->FNext : TheRegistry.First) = FNext;
+    (FNext != nullptr ? FNext->FPrevious : TheRegistry.Last) = FPrevious;
+    --TheRegistry.Count;
 }
 
 std::size_t WriteLiveObjects(char* Buffer, std::size_t Size)
 {
-    Registry& R = TheRegistry();
-    std::lock_guard Lock(R.Guard);
+    std::lock_guard Lock(TheRegistry.Guard);
     std::size_t Used = 0;
-    for (const Entry& E : R.Entries) {
+    for (const LiveObject* Entry = TheRegistry.First; Entry != nullptr; Entry = Entry->FNext) {
         if (Buffer == nullptr || Used + 1 >= Size)
             break;
-        int Written = std::snprintf(Buffer + Used, Size - Used, "%s#%llu\n", E.InterfaceName,
-                                    static_cast<unsigned long long>(E.Serial));
+        const int Written = std::snprintf(Buffer + Used, Size - Used, "%s#%llu\n", Entry->FInterfaceName,
+                                          static_cast<unsigned long long>(Entry->FSerial));
         if (Written < 0)
             break;
         // snprintf reports what it would have written; a cut line ends the list.
@@ -72,7 +60,7 @@ std::size_t WriteLiveObjects(char* Buffer, std::size_t Size)
     }
     if (Buffer != nullptr && Size > 0)
         Buffer[Used] = '\0';
-    return R.Entries.size();
+    return TheRegistry.Count;
 }
 
 #ifdef FISHTANK_D3D8_FAULTS

@@ -9,7 +9,9 @@
 namespace d3d8 {
 
 // One registered object. Owned by the object it names, as a member, so that the entry
-// goes exactly when the object does.
+// goes exactly when the object does. The entries link to each other: registering
+// allocates nothing, and the registry needs no memory of its own that could be left
+// behind when the library is unloaded.
 class LiveObject
 {
 public:
@@ -18,10 +20,13 @@ public:
     LiveObject(const LiveObject&) = delete;
     LiveObject& operator=(const LiveObject&) = delete;
 
-    std::uint64_t Serial() const { return FSerial; }
-
 private:
+    friend std::size_t WriteLiveObjects(char* Buffer, std::size_t Size);
+
+    const char* FInterfaceName;
     std::uint64_t FSerial;
+    LiveObject* FPrevious = nullptr;
+    LiveObject* FNext = nullptr;
 };
 
 // Writes "Interface#serial" for every live object, one a line, into Buffer (at most
