@@ -190,7 +190,7 @@ protected:
 
 TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
 {
-    Launch({});
+    ASSERT_NO_FATAL_FAILURE(Launch({}));
     const unsigned long Window = MainWindow();
     const Rect Client = X->ClientRect(Window);
     EXPECT_EQ(Client.Width, 308);
@@ -212,7 +212,7 @@ TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
 
 TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
 {
-    Launch({});
+    ASSERT_NO_FATAL_FAILURE(Launch({}));
     const unsigned long Window = MainWindow();
     std::this_thread::sleep_for(300ms);
     const Image First = Shot(Window, "first");
@@ -235,7 +235,7 @@ TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
 
 TEST_F(EndToEndTest, WithoutPicturesTheFrameIsCyanEverywhere)
 {
-    Launch({.Pictures = {}});
+    ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {}}));
     DismissBox("fishtank");
     const unsigned long Window = MainWindow();
     std::this_thread::sleep_for(200ms);
@@ -247,7 +247,7 @@ TEST_F(EndToEndTest, WithoutPicturesTheFrameIsCyanEverywhere)
 
 TEST_F(EndToEndTest, AnUnreadablePictureIsReportedAndTheProgramRunsOn)
 {
-    Launch({.Pictures = {"Fish1.bmp"}});
+    ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {"Fish1.bmp"}}));
     DismissBox("fishtank");
     const unsigned long Window = MainWindow();
     ExpectNoBoxFor(300ms);
@@ -256,7 +256,7 @@ TEST_F(EndToEndTest, AnUnreadablePictureIsReportedAndTheProgramRunsOn)
 
 TEST_F(EndToEndTest, WithoutTheRuntimeEachStepIsReportedInOrder)
 {
-    Launch({.Library = Runtime::Missing});
+    ASSERT_NO_FATAL_FAILURE(Launch({.Library = Runtime::Missing}));
     DismissBox("InitD3D");
     DismissBox("InitVB");
     DismissBox("Render");
@@ -274,7 +274,7 @@ TEST_F(EndToEndTest, WithoutTheRuntimeEachStepIsReportedInOrder)
 
 TEST_F(EndToEndTest, ARuntimeInTheWorkingDirectoryIsNeverLoaded)
 {
-    Launch({.Library = Runtime::Missing, .StrayRuntimeInWorkingDirectory = true});
+    ASSERT_NO_FATAL_FAILURE(Launch({.Library = Runtime::Missing, .StrayRuntimeInWorkingDirectory = true}));
     DismissBox("InitD3D");
     DismissBox("InitVB");
     DismissBox("Render");
@@ -306,7 +306,7 @@ TEST_F(EndToEndTest, EveryFailingDirect3DCallIsReportedUnderItsStep)
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Faults);
-        Launch({.Faults = Case.Faults});
+        ASSERT_NO_FATAL_FAILURE(Launch({.Faults = Case.Faults}));
         for (const std::string& Caption : Case.Boxes)
             DismissBox(Caption);
         ExpectNoBoxFor(300ms);
@@ -318,7 +318,7 @@ TEST_F(EndToEndTest, EveryFailingDirect3DCallIsReportedUnderItsStep)
 
 TEST_F(EndToEndTest, AFailingBufferLockLeavesOutOneFishAndReportsNothing)
 {
-    Launch({.Faults = "VertexBuffer.Lock=always:D3DERR_INVALIDCALL"});
+    ASSERT_NO_FATAL_FAILURE(Launch({.Faults = "VertexBuffer.Lock=always:D3DERR_INVALIDCALL"}));
     const unsigned long Window = MainWindow();
     ExpectNoBoxFor(300ms);
     const Image Picture = Shot(Window, "no-fish");
@@ -329,7 +329,7 @@ TEST_F(EndToEndTest, AFailingBufferLockLeavesOutOneFishAndReportsNothing)
 
 TEST_F(EndToEndTest, MinimisingPausesAndRestoringResumes)
 {
-    Launch({.WindowManager = true});
+    ASSERT_NO_FATAL_FAILURE(Launch({.WindowManager = true}));
     const unsigned long Window = MainWindow();
     const std::string Id = std::to_string(Window);
 
@@ -351,7 +351,7 @@ TEST_F(EndToEndTest, MinimisingPausesAndRestoringResumes)
 
 TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
 {
-    Launch({.Faults = "Present=5:D3DERR_DEVICELOST", .WindowManager = true});
+    ASSERT_NO_FATAL_FAILURE(Launch({.Faults = "Present=5:D3DERR_DEVICELOST", .WindowManager = true}));
     DismissBox("Render");
     ExpectNoBoxFor(500ms);
 

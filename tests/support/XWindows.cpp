@@ -195,6 +195,31 @@ Rect XDisplay::RootRect()
     return {0, 0, DisplayWidth(D, DefaultScreen(D)), DisplayHeight(D, DefaultScreen(D))};
 }
 
+bool XDisplay::WindowManagerFramesWindows(std::chrono::milliseconds Timeout)
+{
+    Display* D = Dpy(FDisplay);
+    Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(D, Probe);
+    XFlush(D);
+    bool Framed = false;
+    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    while (!Framed && std::chrono::steady_clock::now() < Deadline) {
+        Window Root, Parent;
+        Window* Children = nullptr;
+        unsigned Count = 0;
+        if (XQueryTree(D, Probe, &Root, &Parent, &Children, &Count)) {
+            if (Children)
+                XFree(Children);
+            Framed = Parent != Root && Viewable(Probe);
+        }
+        if (!Framed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(D, Probe);
+    XFlush(D);
+    return Framed;
+}
+
 Image XDisplay::Capture(const Rect& Area)
 {
     Display* D = Dpy(FDisplay);

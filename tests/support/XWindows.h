@@ -57,6 +57,10 @@ public:
     Rect RootRect();
     bool Viewable(unsigned long Window);
 
+    // Shows a small window of its own and waits until a window manager has framed
+    // it, which proves that the manager has taken over and handles new windows.
+    bool WindowManagerFramesWindows(std::chrono::milliseconds Timeout);
+
     // What the screen shows in Area (root coordinates).
     Image Capture(const Rect& Area);
 

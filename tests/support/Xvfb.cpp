@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include "XWindows.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -201,15 +203,16 @@ bool XvfbServer::StartWindowManager()
     Opts.StderrPath = "/dev/null";
     FWindowManager = std::make_unique<Process>(Opts);
 
-    // A window manager announces itself through _NET_SUPPORTING_WM_CHECK on the root.
-    const auto Deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < Deadline) {
-        CommandResult Check = RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, FDisplay);
-        if (Check.ExitCode == 0 && Check.Output.find("window id") != std::string::npos)
+    // A window manager that has announced itself may not manage windows yet, and a
+    // window mapped in that gap never gets a frame. So the test is a probe window
+    // that does get one; a probe that missed the moment is replaced by a new one.
+    XDisplay Probe(FDisplay);
+    const auto Deadline = Clock::now() + std::chrono::seconds(15);
+    while (Probe.Ok() && Clock::now() < Deadline) {
+        if (Probe.WindowManagerFramesWindows(std::chrono::milliseconds(500)))
             return true;
         if (!FWindowManager->Running())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
