@@ -31,6 +31,7 @@ struct Options
     bool Quick = false;
     int ProfileFrames = 0; // > 0: only draw this many frames of one renderer, for a profiler
     std::string ProfileRenderer;
+    std::string SpritePath; // non-empty: only write Fish1 as a 24-bit BMP sprite there
 };
 
 bool ParseOptions(int Argc, char** Argv, Options& Out)
@@ -43,6 +44,8 @@ bool ParseOptions(int Argc, char** Argv, Options& Out)
             Out.ProfileRenderer = Argv[++I];
             Out.ProfileFrames = std::atoi(Argv[++I]);
         }
+        else if (Arg == "--write-sprite" && I + 1 < Argc)
+            Out.SpritePath = Argv[++I];
         else if (Arg == "--assets" && I + 1 < Argc)
             Out.Assets = Argv[++I];
         else if (Arg == "--results" && I + 1 < Argc)
@@ -256,6 +259,33 @@ bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std
     return true;
 }
 
+// The first fish, as read and stretched to 128 x 128, as a BMP for SDL's testsprite2,
+// which keys out the colour of its top-left pixel (the fish's green key).
+bool WriteSprite(const std::string& Path, const FishPictures& Pictures, std::string& Error)
+{
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Sprite(
+        SDL_CreateRGBSurfaceWithFormat(0, SpriteSize, SpriteSize, 24, SDL_PIXELFORMAT_RGB24), SDL_FreeSurface);
+    if (!Sprite || SDL_LockSurface(Sprite.get()) != 0) {
+        Error = std::string("sprite surface: ") + SDL_GetError();
+        return false;
+    }
+    for (int Y = 0; Y < SpriteSize; ++Y) {
+        auto* Row = static_cast<std::uint8_t*>(Sprite->pixels) + Y * Sprite->pitch;
+        for (int X = 0; X < SpriteSize; ++X) {
+            const std::uint32_t Rgb = Pictures.Pixels[0][Y * SpriteSize + X];
+            Row[3 * X] = static_cast<std::uint8_t>(Rgb >> 16);
+            Row[3 * X + 1] = static_cast<std::uint8_t>(Rgb >> 8);
+            Row[3 * X + 2] = static_cast<std::uint8_t>(Rgb);
+        }
+    }
+    SDL_UnlockSurface(Sprite.get());
+    if (SDL_SaveBMP(Sprite.get(), Path.c_str()) != 0) {
+        Error = std::string("SDL_SaveBMP: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 // One renderer's frame alone, over and over, for callgrind or perf to look at.
 bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Error)
 {
@@ -308,6 +338,13 @@ int Run(const Options& Opts)
     }
     std::string Error;
     FishPictures Pictures;
+    if (!Opts.SpritePath.empty()) {
+        const bool Written = LoadPictures(Opts.Assets, Pictures, Error) && WriteSprite(Opts.SpritePath, Pictures, Error);
+        SDL_Quit();
+        if (!Written)
+            std::cerr << "fishtank_bench: " << Error << "\n";
+        return Written ? 0 : 1;
+    }
     if (Opts.ProfileFrames > 0) {
         const bool Profiled = LoadPictures(Opts.Assets, Pictures, Error) && Profile(Opts, Pictures, Error);
         SDL_Quit();
@@ -341,7 +378,8 @@ int main(int Argc, char** Argv)
 {
     bench::Options Opts;
     if (!bench::ParseOptions(Argc, Argv, Opts)) {
-        std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR] [--profile ours|pixman|sdl FRAMES]\n";
+        std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR] [--profile ours|pixman|sdl FRAMES]\n"
+                     "                      [--write-sprite FILE.bmp]\n";
         return 2;
     }
     return bench::Run(Opts);

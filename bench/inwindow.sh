@@ -1,0 +1,101 @@
+#!/bin/sh
+# In-window frame rates under Xvfb, 308x327-ish windows, each case run several times in
+# turn and the medians compared:
+#   fishtank      the real program, in assets/, its "FPS = " caption sampled for ~5 s
+#   present-only  our runtime clearing and presenting a window of the same size, nothing drawn
+#   testsprite2   SDL2's sprite test, software renderer, 10 of our fish blended, 300x300
+# Usage: bench/inwindow.sh [BUILD_DIR] [RUNS]   (BUILD_DIR holds fishtank, D3d8.so,
+# fishtank_bench and fishtank_present_only; default build-bench, 3 runs)
+set -eu
+
+Root=$(cd "$(dirname "$0")/.." && pwd)
+Build=$(cd "${1:-$Root/build-bench}" && pwd)
+Runs=${2:-3}
+Seconds=5
+Work=$(mktemp -d)
+XvfbPid=
+
+cleanup() {
+    [ -n "$XvfbPid" ] && kill "$XvfbPid" 2>/dev/null || true
+    rm -rf "$Work"
+}
+trap cleanup EXIT INT TERM
+
+Sprite=""
+for Candidate in /usr/libexec/installed-tests/SDL2/testsprite2 /usr/lib/*/installed-tests/SDL2/testsprite2 \
+                 /usr/libexec/installed-tests/SDL2/testsprite; do
+    if [ -x "$Candidate" ]; then Sprite=$Candidate; break; fi
+done
+[ -n "$Sprite" ] || { echo "testsprite2 not found (Debian: libsdl2-tests)" >&2; exit 1; }
+for Tool in Xvfb xdotool; do
+    command -v "$Tool" >/dev/null || { echo "$Tool not found" >&2; exit 1; }
+done
+for File in fishtank D3d8.so fishtank_bench fishtank_present_only; do
+    [ -e "$Build/$File" ] || { echo "$Build/$File missing: build it first" >&2; exit 1; }
+done
+
+# A private X server on a display nobody uses: Xvfb picks it and writes its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$Work/display" 2>"$Work/xvfb.log" &
+XvfbPid=$!
+for _ in $(seq 50); do [ -s "$Work/display" ] && break; sleep 0.1; done
+[ -s "$Work/display" ] || { echo "Xvfb did not start" >&2; cat "$Work/xvfb.log" >&2; exit 1; }
+DISPLAY=:$(cat "$Work/display")
+export DISPLAY
+unset SDL_VIDEODRIVER || true
+
+"$Build/fishtank_bench" --write-sprite "$Work/fish.bmp"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The program's own meter: the caption it sets every 50 ms, sampled after a second's warm-up.
+run_fishtank() {
+    (cd "$Root/assets" && exec "$Build/fishtank") >"$Work/fishtank.log" 2>&1 &
+    Pid=$!
+    sleep 1
+    : >"$Work/samples"
+    End=$(($(date +%s) + Seconds))
+    while [ "$(date +%s)" -lt "$End" ]; do
+        Window=$(xdotool search --name '^FPS = ' 2>/dev/null | head -n 1 || true)
+        [ -n "$Window" ] && xdotool getwindowname "$Window" 2>/dev/null | sed -n 's/^FPS = *//p' >>"$Work/samples"
+        sleep 0.2
+    done
+    kill "$Pid" 2>/dev/null || true
+    wait "$Pid" 2>/dev/null || true
+    median <"$Work/samples"
+}
+
+run_present_only() {
+    "$Build/fishtank_present_only" "$Seconds" | sed -n 's/^FPS = //p'
+}
+
+# testsprite2 prints its rate over each 5 s from its start and runs until told to quit:
+# 7 s give one figure. It reads its sprite relative to its own folder. Started from a
+# script, SIGINT would be ignored, hence env --default-signal.
+run_testsprite() {
+    SpriteFile=$(realpath --relative-to="$(dirname "$Sprite")" "$Work/fish.bmp")
+    env --default-signal=INT timeout -k 2 -s INT 7 "$Sprite" --renderer software --geometry 300x300 \
+        --blend blend 10 "$SpriteFile" >"$Work/sprite.log" 2>&1 || true
+    sed -n 's/.*INFO: \([0-9.]*\) frames per second.*/\1/p' "$Work/sprite.log" | tail -n 1
+}
+
+: >"$Work/fishtank.all"; : >"$Work/present.all"; : >"$Work/sprite.all"
+for Run in $(seq "$Runs"); do
+    run_fishtank >>"$Work/fishtank.all"
+    run_present_only >>"$Work/present.all"
+    run_testsprite >>"$Work/sprite.all"
+    echo "run $Run: fishtank $(tail -n 1 "$Work/fishtank.all"), present-only $(tail -n 1 "$Work/present.all")," \
+         "testsprite2 $(tail -n 1 "$Work/sprite.all")" >&2
+done
+
+Fish=$(median <"$Work/fishtank.all")
+Present=$(median <"$Work/present.all")
+Spr=$(median <"$Work/sprite.all")
+echo "### In a window under Xvfb ($Runs runs each, alternated, medians)"
+echo
+echo "| program | frames / s |"
+echo "|---|---:|"
+echo "| fishtank (10 fish, its caption) | $Fish |"
+echo "| present-only loop, our runtime | $Present |"
+echo "| SDL2 testsprite2, software, 10 blended 128x128 fish | $Spr |"
+echo
+awk -v f="$Fish" -v p="$Present" -v s="$Spr" 'BEGIN { printf "fishtank / present-only: %.3f; fishtank / testsprite2: %.3f\n", f / p, f / s }'
