@@ -33,6 +33,10 @@ public:
         // A desktop program does not keep the screen saver away; SDL does by default.
         if (!SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"))
             LogSdlFailure("SDL_SetHint");
+        // The window is painted through its window surface, which SDL would otherwise
+        // back with an OpenGL texture: a software GL stack on a desktop without a GPU.
+        if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
+            LogSdlFailure("SDL_SetHint");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Error = SDL_GetError();
             return false;

@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -47,10 +47,23 @@ struct LaunchOptions
     bool WindowManager = false;
 };
 
+// "FPS = " and a rate of at least six characters: spaces, digits, "." and two digits.
 bool IsRateCaption(const std::string& Name)
 {
-    static const std::regex Rate(R"(FPS = [ 0-9]{2,}[0-9]\.[0-9]{2})");
-    return std::regex_match(Name, Rate) && Name.size() >= 12;
+    const std::string Prefix = "FPS = ";
+    if (Name.rfind(Prefix, 0) != 0)
+        return false;
+    const std::string Rate = Name.substr(Prefix.size());
+    const size_t Point = Rate.size() - 3;
+    if (Rate.size() < 6 || Rate[Point] != '.' || !std::isdigit(Rate[Point + 1]) || !std::isdigit(Rate[Point + 2]))
+        return false;
+    const size_t Digits = Rate.find_first_not_of(' ');
+    if (Digits == Point)
+        return false;
+    for (size_t i = Digits; i < Point; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(Rate[i])))
+            return false;
+    return true;
 }
 
 class EndToEndTest : public ::testing::Test

@@ -22,6 +22,12 @@ namespace {
 
 bool Start()
 {
+    // Left to itself, SDL backs a window surface on X11 with an OpenGL texture, which
+    // on a desktop without a GPU means a software GL stack between the back buffer and
+    // XShm: measured here, it more than halves the frame rate. The native framebuffer
+    // is what this presenter wants.
+    if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
+        return false;
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
