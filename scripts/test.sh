@@ -2,8 +2,8 @@
 # Builds fishtank with its tests and runs them all: the unit tests, the tests of the
 # runtime and the toolkit, and the end-to-end tests of the real program on private
 # virtual X servers. Then, unless --quick is given, the same suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a minute of fuzzing the
-# picture reader.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a run of the program under
+# valgrind's memcheck, and a minute of fuzzing the picture reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +23,8 @@ cmake -S . -B build-sanitize -DFISHTANK_SANITIZE=ON -DFISHTANK_BUILD_BENCH=OFF >
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+scripts/valgrind.sh build
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFISHTANK_BUILD_BENCH=OFF >/dev/null
