@@ -402,7 +402,7 @@ template <PixelFormat Format, bool Blend> void PutPixel(std::uint8_t* Out, std::
 // rounding as PutPixel: per channel t = s a + d (255 - a) + 128 in 16-bit lanes (at most
 // 65153, no carry), then (t + (t >> 8)) >> 8. Groups that are all alpha 0 are skipped
 // and groups without partial alpha are selected, not computed.
-template <bool Blend> void PutFourPixels(std::uint8_t* Out, __m128i Texels)
+template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint8_t* Out, __m128i Texels)
 {
     const __m128i ColourMask = _mm_set1_epi32(0x00FFFFFF);
     const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Out));
@@ -582,6 +582,128 @@ struct SpanEnd
     }
 };
 
+// The three edges' bounds on each row's span, walked down the rows together.
+struct RowSpans
+{
+    RowBound Bounds[3];
+
+    RowSpans(const Edge (&Edges)[3], std::int64_t Top)
+        : Bounds{MakeRowBound(Edges[0], Top), MakeRowBound(Edges[1], Top), MakeRowBound(Edges[2], Top)}
+    {
+    }
+
+    // Narrows [First, Last] to the current row's covered pixels (empty when First > Last)
+    // and moves on to the next row.
+    void Next(std::int64_t& First, std::int64_t& Last)
+    {
+        for (RowBound& B : Bounds) {
+            if (B.Den == 0) {
+                if (B.Value.Q < 0)
+                    Last = First - 1;
+                B.Value.Q += B.Down.Q;
+                continue;
+            }
+            if (B.BoundsFirst)
+                First = std::max(First, -B.Value.Q);
+            else
+                Last = std::min(Last, B.Value.Q);
+            Advance(B.Value, B.Down, B.Den);
+        }
+    }
+};
+
+// Texturing is separable when u moves only along rows and v only down columns, as on the
+// program's unrotated quads: the exact texel column then depends on the pixel column
+// alone and the texel row on the pixel row alone. Both numerators' cross steps are exact
+// integers, so the test is exact too.
+bool Separable(const Setup& S)
+{
+    return S.U.StepY == 0 && S.V.StepX == 0;
+}
+
+// Separable triangles up to this many columns wide keep their texel columns in a table on
+// the stack (8 KiB); wider ones take the general path.
+constexpr std::int64_t MaxColumnTable = 2048;
+
+// The address mode, skipped for the common quotient already inside the texture.
+std::int64_t Addressed(std::int64_t Q, std::int32_t Size, AddressMode Mode)
+{
+    return Q >= 0 && Q < Size ? Q : ApplyAddress(Q, Size, Mode);
+}
+
+// The addressed texel columns of Count pixels from column Left, stepped exactly. Every
+// column lies inside the triangle's bounding box, where a separable u is between its
+// values at the vertices, so each quotient is within 2^23 of zero and fits 32 bits, as
+// does the addressed column, below the texture's width.
+void FillColumns(std::int32_t* Columns, const TexelCoordinate& U, const Sampler& Tex, std::int64_t Left,
+                 std::int64_t Top, std::int64_t Count)
+{
+    Quotient X = U.At(Left, Top);
+    for (std::int64_t N = 0; N < Count; ++N) {
+        Columns[N] = static_cast<std::int32_t>(Addressed(X.Q, Tex.Width, Tex.AddressU));
+        Advance(X, U.Right, U.Den);
+    }
+}
+
+#if FISHTANK_RASTER_SSE2
+[[gnu::always_inline]] inline __m128i FetchFour(const std::uint8_t* Row, const std::int32_t* Columns)
+{
+    const __m128i T0 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + std::int64_t{Columns[0]} * 4)));
+    const __m128i T1 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + std::int64_t{Columns[1]} * 4)));
+    const __m128i T2 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + std::int64_t{Columns[2]} * 4)));
+    const __m128i T3 = _mm_cvtsi32_si128(static_cast<int>(Load32(Row + std::int64_t{Columns[3]} * 4)));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(T0, T1), _mm_unpacklo_epi32(T2, T3));
+}
+#endif
+
+// Count pixels from Out, pixel N sampling Row at Columns[N].
+template <PixelFormat Format, bool Blend>
+void ShadeTableRun(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns, std::int64_t Count)
+{
+    std::int64_t N = 0;
+#if FISHTANK_RASTER_SSE2
+    if constexpr (Format == PixelFormat::X8R8G8B8) {
+        for (; N + 4 <= Count; N += 4, Out += 16)
+            PutFourPixels<Blend>(Out, FetchFour(Row, Columns + N));
+    }
+#endif
+    for (; N < Count; ++N, Out += BytesPerPixel<Format>)
+        PutPixel<Format, Blend>(Out, Load32(Row + std::int64_t{Columns[N]} * 4));
+}
+
+using TableShader = void (*)(std::uint8_t*, const std::uint8_t*, const std::int32_t*, std::int64_t);
+
+TableShader PickTableShader(PixelFormat Format, bool Blend)
+{
+    if (Format == PixelFormat::X8R8G8B8)
+        return Blend ? ShadeTableRun<PixelFormat::X8R8G8B8, true> : ShadeTableRun<PixelFormat::X8R8G8B8, false>;
+    return Blend ? ShadeTableRun<PixelFormat::R5G6B5, true> : ShadeTableRun<PixelFormat::R5G6B5, false>;
+}
+
+// A separable triangle without depth test, Right - Left < MaxColumnTable: one table of
+// texel columns for the whole triangle, one exact step of the texel row per row.
+void RasterizeSeparable(const Context& Ctx, const Setup& S, RowSpans& Spans, std::int64_t Left, std::int64_t Right,
+                        std::int64_t Top, std::int64_t Bottom)
+{
+    const Sampler& Tex = Ctx.Tex;
+    std::int32_t Columns[MaxColumnTable];
+    FillColumns(Columns, S.U, Tex, Left, Top, Right - Left + 1);
+    const TableShader Shade = PickTableShader(Ctx.Dest.Format, Ctx.Blend);
+    const std::int64_t PixelBytes = Ctx.Dest.Format == PixelFormat::X8R8G8B8 ? 4 : 2;
+    Quotient V = S.V.At(Left, Top);
+    std::uint8_t* RowOut = Ctx.Dest.Bits + Top * Ctx.Dest.Pitch;
+    for (std::int64_t J = Top; J <= Bottom; ++J, RowOut += Ctx.Dest.Pitch) {
+        std::int64_t First = Left;
+        std::int64_t Last = Right;
+        Spans.Next(First, Last);
+        if (First <= Last) {
+            const std::uint8_t* Row = Tex.Bits + Addressed(V.Q, Tex.Height, Tex.AddressV) * Tex.Pitch;
+            Shade(RowOut + First * PixelBytes, Row, Columns + (First - Left), Last - First + 1);
+        }
+        Advance(V, S.V.Down, S.V.Den);
+    }
+}
+
 // V must be clockwise on screen with a positive doubled area.
 void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
 {
@@ -608,26 +730,16 @@ void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area,
     const std::int64_t Bottom = std::min<std::int64_t>(Height - 1, FloorDiv(MaxY, SubPixelOne));
     const RunShader Shade = PickShader(Ctx.Dest.Format, Ctx.Blend);
 
-    RowBound Bounds[3] = {MakeRowBound(S.Edges[0], Top), MakeRowBound(S.Edges[1], Top),
-                          MakeRowBound(S.Edges[2], Top)};
+    RowSpans Spans(S.Edges, Top);
+    if (!S.DepthTest && Separable(S) && Right - Left < MaxColumnTable) {
+        RasterizeSeparable(Ctx, S, Spans, Left, Right, Top, Bottom);
+        return;
+    }
     SpanEnd Start;
     for (std::int64_t J = Top; J <= Bottom; ++J) {
-        // Each edge bounds the row's pixels from one side.
         std::int64_t First = Left;
         std::int64_t Last = Right;
-        for (RowBound& B : Bounds) {
-            if (B.Den == 0) {
-                if (B.Value.Q < 0)
-                    Last = First - 1;
-                B.Value.Q += B.Down.Q;
-                continue;
-            }
-            if (B.BoundsFirst)
-                First = std::max(First, -B.Value.Q);
-            else
-                Last = std::min(Last, B.Value.Q);
-            Advance(B.Value, B.Down, B.Den);
-        }
+        Spans.Next(First, Last);
         if (First > Last) {
             Start.Valid = false;
             continue;

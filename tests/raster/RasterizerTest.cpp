@@ -765,4 +765,71 @@ TEST(RasterRandom, LongestSpansOfTheLargestTrianglesMatchTheModel)
     }
 }
 
+// Quads whose u runs only along rows and v only down columns, as the program draws them,
+// but with texture coordinates reaching beyond the texture either way, running backwards,
+// every address mode pair, sub-pixel corners and corners off the target: the texel column
+// of each pixel column and the texel row of each pixel row are then worked out once.
+TEST(RasterRandom, SeparableQuadsInEveryAddressModeMatchTheModel)
+{
+    std::mt19937 Random(20261216);
+    std::uniform_real_distribution<float> Corner(-1.3f, 1.1f);
+    std::uniform_real_distribution<float> Extent(0.02f, 1.4f);
+    std::uniform_real_distribution<float> Texcoord(-2.5f, 3.5f);
+    for (PixelFormat Format : Formats) {
+        constexpr int Width = 131, Height = 77;
+        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
+        GuardedTarget Target(Width, Height, Format);
+        Target.Write(Expected);
+        for (int N = 0; N < 240; ++N) {
+            const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 37), 1 + static_cast<int>(Random() % 37), Random);
+            const TextureSurface Tex(Texels);
+            // Quarter-pixel steps and arbitrary floats alike.
+            const auto Snapped = [&](float X) { return N % 2 == 0 ? std::round(X * 4 * Width) / (4 * Width) : X; };
+            const float Left = Snapped(Corner(Random)), Bottom = Snapped(Corner(Random));
+            const float Right = Snapped(Left + Extent(Random)), Top = Snapped(Bottom + Extent(Random));
+            const float U0 = Texcoord(Random), U1 = Texcoord(Random), V0 = Texcoord(Random), V1 = Texcoord(Random);
+            const Quad Q = {Vertex{Left, Bottom, 0, U0, V0}, Vertex{Left, Top, 0, U0, V1}, Vertex{Right, Bottom, 0, U1, V0},
+                            Vertex{Right, Top, 0, U1, V1}};
+            DrawState State;
+            State.Cull = CullMode::None;
+            State.AddressU = static_cast<AddressMode>(N % 3);
+            State.AddressV = static_cast<AddressMode>(N / 3 % 3);
+            State.AlphaBlend = Random() % 4 != 0;
+            DrawQuad(Target, &Tex, State, Q);
+            DrawQuad(Expected, &Texels, State, Q);
+            const std::string Name = std::string("separable-") + FormatName(Format) + "-" + std::to_string(N);
+            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "quad " << N;
+        }
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+}
+
+// Separable quads around the width up to which their texel columns are tabled (2048
+// columns), on both sides of it, over a wrapping texture.
+TEST(RasterRandom, SeparableQuadsAroundTheColumnTableWidthMatchTheModel)
+{
+    std::mt19937 Random(20261217);
+    constexpr int Width = 2100, Height = 5;
+    for (const float Columns : {2046.5f, 2047.0f, 2047.5f, 2048.25f, 2049.0f, 2099.0f}) {
+        const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 200), 1 + static_cast<int>(Random() % 5), Random);
+        const TextureSurface Tex(Texels);
+        for (PixelFormat Format : Formats) {
+            const std::string Name = std::string("table-width-") + std::to_string(Columns) + "-" + FormatName(Format);
+            SCOPED_TRACE(Name);
+            Canvas Expected = RandomCanvas(Width, Height, Format, Random);
+            GuardedTarget Target(Width, Height, Format);
+            Target.Write(Expected);
+            DrawState State;
+            State.AlphaBlend = true;
+            const Quad Q = {At(0.5f, 4.5f, Width, Height, -0.3f, 0.0f), At(0.5f, 0.25f, Width, Height, -0.3f, 1.7f),
+                            At(0.5f + Columns, 4.5f, Width, Height, 9.1f, 0.0f),
+                            At(0.5f + Columns, 0.25f, Width, Height, 9.1f, 1.7f)};
+            DrawQuad(Target, &Tex, State, Q);
+            DrawQuad(Expected, &Texels, State, Q);
+            EXPECT_TRUE(SameImage(Target.Read(), Expected, Name));
+            EXPECT_TRUE(Target.GuardsIntact());
+        }
+    }
+}
+
 } // namespace
