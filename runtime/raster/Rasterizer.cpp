@@ -400,8 +400,11 @@ template <PixelFormat Format, bool Blend> void PutPixel(std::uint8_t* Out, std::
 #if FISHTANK_RASTER_SSE2
 // Four texels into four X8R8G8B8 pixels at once, by the same rule and the same integer
 // rounding as PutPixel: per channel t = s a + d (255 - a) + 128 in 16-bit lanes (at most
-// 65153, no carry), then (t + (t >> 8)) >> 8. Groups that are all alpha 0 are skipped
-// and groups without partial alpha are selected, not computed.
+// 65153, no carry), then (t + (t >> 8)) >> 8. Groups without partial alpha are selected,
+// not computed, and that includes groups all of alpha 0: they store the pixels back
+// unchanged rather than branch away, because a sprite cut out by a key colour switches
+// between clear and opaque groups all along its outline, and a branch on that mispredicts
+// at every switch, while the one on partial alpha stays predictable.
 template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint8_t* Out, __m128i Texels)
 {
     const __m128i ColourMask = _mm_set1_epi32(0x00FFFFFF);
@@ -411,11 +414,7 @@ template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint
         const __m128i Alpha = _mm_srli_epi32(Texels, 24);
         const __m128i Clear = _mm_cmpeq_epi32(Alpha, _mm_setzero_si128());
         const __m128i Opaque = _mm_cmpeq_epi32(Alpha, _mm_set1_epi32(255));
-        const int ClearMask = _mm_movemask_ps(_mm_castsi128_ps(Clear));
-        const int OpaqueMask = _mm_movemask_ps(_mm_castsi128_ps(Opaque));
-        if (ClearMask == 0xF)
-            return;
-        if ((ClearMask | OpaqueMask) == 0xF) {
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(Clear, Opaque))) == 0xF) {
             Rgb = _mm_or_si128(_mm_and_si128(Opaque, Texels), _mm_andnot_si128(Opaque, Old));
         } else {
             const __m128i Zero = _mm_setzero_si128();
