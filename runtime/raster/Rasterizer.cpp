@@ -407,15 +407,17 @@ template <PixelFormat Format, bool Blend> void PutPixel(std::uint8_t* Out, std::
 // at every switch, while the one on partial alpha stays predictable.
 template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint8_t* Out, __m128i Texels)
 {
-    const __m128i ColourMask = _mm_set1_epi32(0x00FFFFFF);
     const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Out));
+    // The result takes Rgb's bits where Take is set and keeps Old's elsewhere, always
+    // including the top byte of each pixel.
+    __m128i Take = _mm_set1_epi32(0x00FFFFFF);
     __m128i Rgb = Texels;
     if constexpr (Blend) {
         const __m128i Alpha = _mm_srli_epi32(Texels, 24);
         const __m128i Clear = _mm_cmpeq_epi32(Alpha, _mm_setzero_si128());
         const __m128i Opaque = _mm_cmpeq_epi32(Alpha, _mm_set1_epi32(255));
         if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(Clear, Opaque))) == 0xF) {
-            Rgb = _mm_or_si128(_mm_and_si128(Opaque, Texels), _mm_andnot_si128(Opaque, Old));
+            Take = _mm_and_si128(Take, Opaque);
         } else {
             const __m128i Zero = _mm_setzero_si128();
             const __m128i Full = _mm_set1_epi16(255);
@@ -432,7 +434,7 @@ template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint
             Rgb = _mm_packus_epi16(Low, High);
         }
     }
-    const __m128i Result = _mm_or_si128(_mm_and_si128(Rgb, ColourMask), _mm_andnot_si128(ColourMask, Old));
+    const __m128i Result = _mm_or_si128(_mm_and_si128(Rgb, Take), _mm_andnot_si128(Take, Old));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Result);
 }
 #endif
