@@ -405,9 +405,8 @@ template <PixelFormat Format, bool Blend> void PutPixel(std::uint8_t* Out, std::
 // unchanged rather than branch away, because a sprite cut out by a key colour switches
 // between clear and opaque groups all along its outline, and a branch on that mispredicts
 // at every switch, while the one on partial alpha stays predictable.
-template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint8_t* Out, __m128i Texels)
+template <bool Blend> [[gnu::always_inline]] inline __m128i MixFourPixels(__m128i Old, __m128i Texels)
 {
-    const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Out));
     // The result takes Rgb's bits where Take is set and keeps Old's elsewhere, always
     // including the top byte of each pixel.
     __m128i Take = _mm_set1_epi32(0x00FFFFFF);
@@ -434,8 +433,22 @@ template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint
             Rgb = _mm_packus_epi16(Low, High);
         }
     }
-    const __m128i Result = _mm_or_si128(_mm_and_si128(Rgb, Take), _mm_andnot_si128(Take, Old));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), Result);
+    return _mm_or_si128(_mm_and_si128(Rgb, Take), _mm_andnot_si128(Take, Old));
+}
+
+__m128i LoadFour(const std::uint8_t* P)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+}
+
+void StoreFour(std::uint8_t* P, __m128i Pixels)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), Pixels);
+}
+
+template <bool Blend> [[gnu::always_inline]] inline void PutFourPixels(std::uint8_t* Out, __m128i Texels)
+{
+    StoreFour(Out, MixFourPixels<Blend>(LoadFour(Out), Texels));
 }
 #endif
 
@@ -661,14 +674,23 @@ void FillColumns(std::int32_t* Columns, const TexelCoordinate& U, const Sampler&
 template <PixelFormat Format, bool Blend>
 void ShadeTableRun(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns, std::int64_t Count)
 {
-    std::int64_t N = 0;
 #if FISHTANK_RASTER_SSE2
     if constexpr (Format == PixelFormat::X8R8G8B8) {
-        for (; N + 4 <= Count; N += 4, Out += 16)
-            PutFourPixels<Blend>(Out, FetchFour(Row, Columns + N));
+        if (Count >= 4) {
+            // The last four pixels are worked out first, from pixels nothing has written
+            // yet, and stored last. Where they overlap the final whole group, both hold
+            // the same values, so no pixel is blended twice and no single-pixel tail
+            // (with its unpredictable branches) is left.
+            const std::int64_t Tail = (Count - 4) * 4;
+            const __m128i Last = MixFourPixels<Blend>(LoadFour(Out + Tail), FetchFour(Row, Columns + Count - 4));
+            for (std::int64_t N = 0; N + 4 < Count; N += 4)
+                PutFourPixels<Blend>(Out + N * 4, FetchFour(Row, Columns + N));
+            StoreFour(Out + Tail, Last);
+            return;
+        }
     }
 #endif
-    for (; N < Count; ++N, Out += BytesPerPixel<Format>)
+    for (std::int64_t N = 0; N < Count; ++N, Out += BytesPerPixel<Format>)
         PutPixel<Format, Blend>(Out, Load32(Row + std::int64_t{Columns[N]} * 4));
 }
 
