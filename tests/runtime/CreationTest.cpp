@@ -20,7 +20,7 @@ TEST_P(DisplayModeTest, ReportsTheDesktopAndCreatesDevicesInItsFormat)
     XScreen Screen(GetParam().Screen);
     ASSERT_TRUE(Screen.Ok()) << SDL_GetError();
     {
-        Ref<IDirect3D8> Direct3D(Direct3DCreate8(120));
+        TComInterface<IDirect3D8> Direct3D(Direct3DCreate8(120));
         ASSERT_TRUE(Direct3D);
         D3DDISPLAYMODE Mode;
         ASSERT_EQ(Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode), D3D_OK);
@@ -35,7 +35,7 @@ TEST_P(DisplayModeTest, ReportsTheDesktopAndCreatesDevicesInItsFormat)
         ASSERT_TRUE(Main);
         for (D3DFORMAT Asked : {Mode.Format, D3DFMT_UNKNOWN}) {
             D3DPRESENT_PARAMETERS Parameters = ProgramParameters(Asked);
-            Ref<IDirect3DDevice8> Device;
+            TComInterface<IDirect3DDevice8> Device;
             ASSERT_EQ(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, HandleOf(Main.get()),
                                              D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters, Device.Out()),
                       D3D_OK);
@@ -74,7 +74,7 @@ TEST_F(CreateDeviceTest, SizesTheBackBufferToTheClientAreaAndSaysSo)
     EXPECT_EQ(Set.Parameters.BackBufferFormat, D3DFMT_X8R8G8B8);
     EXPECT_EQ(Set.Parameters.BackBufferCount, 1u);
 
-    Ref<IDirect3DSurface8> BackBuffer;
+    TComInterface<IDirect3DSurface8> BackBuffer;
     ASSERT_EQ(Set.Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, BackBuffer.Out()), D3D_OK);
     D3DSURFACE_DESC Desc;
     ASSERT_EQ(BackBuffer->GetDesc(&Desc), D3D_OK);
@@ -88,7 +88,7 @@ TEST_F(CreateDeviceTest, TakesAnExplicitSizeAndTheDeviceWindowOverTheFocusWindow
     Window Other = MakeWindow("other", 64, 32);
     D3DPRESENT_PARAMETERS Parameters = ProgramParameters(D3DFMT_R5G6B5);
     Parameters.hDeviceWindow = HandleOf(Other.get());
-    Ref<IDirect3DDevice8> Device;
+    TComInterface<IDirect3DDevice8> Device;
     ASSERT_EQ(Set.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, HWND(nullptr),
                                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &Parameters, Device.Out()),
               D3D_OK);

@@ -48,8 +48,8 @@ protected:
 
     void TearDown() override
     {
-        Texture.Reset();
-        Buffer.Reset();
+        Texture.Clear();
+        Buffer.Clear();
         DeviceTest::TearDown();
     }
 
@@ -93,8 +93,8 @@ protected:
     static constexpr int Top = WindowHeight / 4;
     static constexpr int Bottom = 3 * WindowHeight / 4;
 
-    Ref<IDirect3DVertexBuffer8> Buffer;
-    Ref<IDirect3DTexture8> Texture;
+    TComInterface<IDirect3DVertexBuffer8> Buffer;
+    TComInterface<IDirect3DTexture8> Texture;
 };
 
 TEST_F(DrawTest, StartsWithTheDocumentedStates)
@@ -200,7 +200,7 @@ TEST_F(DrawTest, DrawsListsAndFansWithDirect3DsWinding)
         UINT Count;
         UINT Primitives;
     };
-    Ref<IDirect3DVertexBuffer8> Bigger;
+    TComInterface<IDirect3DVertexBuffer8> Bigger;
     ASSERT_EQ(Set.Device->CreateVertexBuffer(sizeof(List), 0, QuadFVF, D3DPOOL_MANAGED, Bigger.Out()), D3D_OK);
     Buffer = std::move(Bigger);
     ASSERT_EQ(Set.Device->SetStreamSource(0, Buffer.Get(), sizeof(QuadVertex)), D3D_OK);
@@ -338,7 +338,7 @@ TEST(SixteenBitDrawTest, ClearsAndDrawsIntoAn565BackBuffer)
         EXPECT_EQ(BackBufferPixel(Set.Device.Get(), 0, 0), 0x00FFFFu);
         EXPECT_EQ(BackBufferPixel(Set.Device.Get(), 63, 63), 0x00FFFFu);
 
-        Ref<IDirect3DVertexBuffer8> Buffer;
+        TComInterface<IDirect3DVertexBuffer8> Buffer;
         ASSERT_EQ(Set.Device->CreateVertexBuffer(sizeof(WholeQuad), 0, QuadFVF, D3DPOOL_DEFAULT, Buffer.Out()),
                   D3D_OK);
         BYTE* Data = nullptr;

@@ -103,7 +103,7 @@ TEST_F(InjectedFaultTest, FailsTheProgramsCallsThroughTheInterfaces)
     EXPECT_EQ(Set.Direct3D->GetAdapterDisplayMode(0, &Mode), D3D_OK);
     ASSERT_EQ(MakeDevice(Main.get(), D3DFMT_X8R8G8B8, Set), D3D_OK);
 
-    Ref<IDirect3DTexture8> Texture;
+    TComInterface<IDirect3DTexture8> Texture;
     ASSERT_EQ(Set.Device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, Texture.Out()), D3D_OK);
     D3DLOCKED_RECT Locked;
     EXPECT_EQ(Texture->LockRect(0, &Locked, nullptr, 0), E_FAIL);

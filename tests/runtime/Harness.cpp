@@ -51,7 +51,7 @@ D3DPRESENT_PARAMETERS ProgramParameters(D3DFORMAT Format)
 
 HRESULT MakeDevice(SDL_Window* Target, D3DFORMAT Format, DeviceSet& Made)
 {
-    Made.Direct3D = Ref<IDirect3D8>(Direct3DCreate8(120));
+    Made.Direct3D = TComInterface<IDirect3D8>(Direct3DCreate8(120));
     if (!Made.Direct3D)
         return E_FAIL;
     Made.Parameters = ProgramParameters(Format);
@@ -82,8 +82,8 @@ void DeviceTest::SetUp()
 
 void DeviceTest::TearDown()
 {
-    Set.Device.Reset();
-    Set.Direct3D.Reset();
+    Set.Device.Clear();
+    Set.Direct3D.Clear();
     EXPECT_EQ(LiveObjects(), std::vector<std::string>());
 }
 
@@ -120,7 +120,7 @@ std::uint32_t PixelAt(const D3DLOCKED_RECT& Locked, D3DFORMAT Format, int X, int
 
 std::uint32_t BackBufferPixel(IDirect3DDevice8* Device, int X, int Y)
 {
-    Ref<IDirect3DSurface8> Surface;
+    TComInterface<IDirect3DSurface8> Surface;
     if (FAILED(Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, Surface.Out())))
         return 0xDEADBEEF;
     D3DSURFACE_DESC Desc;

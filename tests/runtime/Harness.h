@@ -8,6 +8,8 @@
 
 #include "Xvfb.h"
 
+#include <ComInterface.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,47 +19,6 @@
 #include <vector>
 
 namespace runtimetest {
-
-// One interface reference, released when the holder goes.
-template <class T>
-class Ref
-{
-public:
-    Ref() = default;
-    explicit Ref(T* Held) : FHeld(Held) {}
-    ~Ref() { Reset(); }
-    Ref(Ref&& Other) noexcept : FHeld(std::exchange(Other.FHeld, nullptr)) {}
-    Ref& operator=(Ref&& Other) noexcept
-    {
-        if (this != &Other) {
-            Reset();
-            FHeld = std::exchange(Other.FHeld, nullptr);
-        }
-        return *this;
-    }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-
-    T* Get() const { return FHeld; }
-    T* operator->() const { return FHeld; }
-    explicit operator bool() const { return FHeld != nullptr; }
-    T** Out()
-    {
-        Reset();
-        return &FHeld;
-    }
-    void Reset()
-    {
-        if (FHeld != nullptr)
-            FHeld->Release();
-        FHeld = nullptr;
-    }
-    // Gives up the reference without releasing it.
-    T* Detach() { return std::exchange(FHeld, nullptr); }
-
-private:
-    T* FHeld = nullptr;
-};
 
 // An Xvfb screen ("WIDTHxHEIGHTxDEPTH") with this process's SDL video on it. SDL can
 // serve one display at a time, so only one of these may exist at once.
@@ -95,8 +56,8 @@ D3DPRESENT_PARAMETERS ProgramParameters(D3DFORMAT Format);
 // A Direct3D object and a device on Target made as the program makes them.
 struct DeviceSet
 {
-    Ref<IDirect3D8> Direct3D;
-    Ref<IDirect3DDevice8> Device;
+    TComInterface<IDirect3D8> Direct3D;
+    TComInterface<IDirect3DDevice8> Device;
     D3DPRESENT_PARAMETERS Parameters{};
 };
 HRESULT MakeDevice(SDL_Window* Target, D3DFORMAT Format, DeviceSet& Made);

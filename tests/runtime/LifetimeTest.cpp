@@ -7,23 +7,23 @@ namespace {
 
 using LifetimeTest = DeviceTest;
 
-Ref<IDirect3DTexture8> MakeTexture(IDirect3DDevice8* Device)
+TComInterface<IDirect3DTexture8> MakeTexture(IDirect3DDevice8* Device)
 {
-    Ref<IDirect3DTexture8> Texture;
+    TComInterface<IDirect3DTexture8> Texture;
     EXPECT_EQ(Device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, Texture.Out()), D3D_OK);
     return Texture;
 }
 
-Ref<IDirect3DVertexBuffer8> MakeBuffer(IDirect3DDevice8* Device)
+TComInterface<IDirect3DVertexBuffer8> MakeBuffer(IDirect3DDevice8* Device)
 {
-    Ref<IDirect3DVertexBuffer8> Buffer;
+    TComInterface<IDirect3DVertexBuffer8> Buffer;
     EXPECT_EQ(Device->CreateVertexBuffer(80, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, Buffer.Out()), D3D_OK);
     return Buffer;
 }
 
 TEST_F(LifetimeTest, CountsReferencesAndNamesLiveObjects)
 {
-    Ref<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
+    TComInterface<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
     EXPECT_EQ(Texture->AddRef(), 2u);
     EXPECT_EQ(Texture->Release(), 1u);
     const std::vector<std::string> Live = LiveObjects();
@@ -36,12 +36,12 @@ TEST_F(LifetimeTest, CountsReferencesAndNamesLiveObjects)
 TEST_F(LifetimeTest, DeviceKeepsDirect3DAlive)
 {
     IDirect3DDevice8* Device = Set.Device.Detach();
-    Set.Direct3D.Reset();
+    Set.Direct3D.Clear();
     ASSERT_EQ(LiveObjects().size(), 2u);
-    Ref<IDirect3D8> Direct3D;
+    TComInterface<IDirect3D8> Direct3D;
     ASSERT_EQ(Device->GetDirect3D(Direct3D.Out()), D3D_OK);
     EXPECT_EQ(Direct3D->GetAdapterCount(), 1u);
-    Direct3D.Reset();
+    Direct3D.Clear();
     EXPECT_EQ(Device->Release(), 0u);
     EXPECT_TRUE(LiveObjects().empty());
 }
@@ -50,12 +50,12 @@ TEST_F(LifetimeTest, DeviceKeepsDirect3DAlive)
 // application releases it, then the device, then Direct3D.
 TEST_F(LifetimeTest, ProgramShutDownLeavesNothing)
 {
-    Ref<IDirect3DVertexBuffer8> Buffer = MakeBuffer(Set.Device.Get());
+    TComInterface<IDirect3DVertexBuffer8> Buffer = MakeBuffer(Set.Device.Get());
     ASSERT_EQ(Set.Device->SetStreamSource(0, Buffer.Get(), 20), D3D_OK);
-    Ref<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
+    TComInterface<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
     ASSERT_EQ(Set.Device->SetTexture(0, Texture.Get()), D3D_OK);
-    Texture.Reset();
-    Buffer.Reset();
+    Texture.Clear();
+    Buffer.Clear();
     EXPECT_EQ(LiveObjects().size(), 4u) << "bound objects stay while the device has them";
     EXPECT_EQ(Set.Device.Detach()->Release(), 0u);
     EXPECT_EQ(LiveObjects().size(), 1u);
@@ -63,16 +63,16 @@ TEST_F(LifetimeTest, ProgramShutDownLeavesNothing)
 
 TEST_F(LifetimeTest, UnbindingEndsAReleasedTexture)
 {
-    Ref<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
+    TComInterface<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
     ASSERT_EQ(Set.Device->SetTexture(0, Texture.Get()), D3D_OK);
-    Texture.Reset();
+    Texture.Clear();
     ASSERT_EQ(LiveObjects().size(), 3u);
 
-    Ref<IDirect3DBaseTexture8> Bound;
+    TComInterface<IDirect3DBaseTexture8> Bound;
     ASSERT_EQ(Set.Device->GetTexture(0, Bound.Out()), D3D_OK);
     ASSERT_TRUE(Bound);
     EXPECT_EQ(Bound->GetLevelCount(), 1u);
-    Bound.Reset();
+    Bound.Clear();
 
     ASSERT_EQ(Set.Device->SetTexture(0, nullptr), D3D_OK);
     EXPECT_EQ(LiveObjects().size(), 2u);
@@ -81,53 +81,53 @@ TEST_F(LifetimeTest, UnbindingEndsAReleasedTexture)
 // Resources keep their device: the application may let go of the device first.
 TEST_F(LifetimeTest, ResourcesOutliveTheApplicationsDeviceReference)
 {
-    Ref<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
-    Ref<IDirect3DVertexBuffer8> Buffer = MakeBuffer(Set.Device.Get());
+    TComInterface<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
+    TComInterface<IDirect3DVertexBuffer8> Buffer = MakeBuffer(Set.Device.Get());
     ASSERT_EQ(Set.Device->SetStreamSource(0, Buffer.Get(), 20), D3D_OK);
-    Set.Device.Reset();
-    Set.Direct3D.Reset();
+    Set.Device.Clear();
+    Set.Direct3D.Clear();
 
-    Ref<IDirect3DDevice8> Device;
+    TComInterface<IDirect3DDevice8> Device;
     ASSERT_EQ(Texture->GetDevice(Device.Out()), D3D_OK);
-    Ref<IDirect3DVertexBuffer8> Stream;
+    TComInterface<IDirect3DVertexBuffer8> Stream;
     UINT Stride = 0;
     ASSERT_EQ(Device->GetStreamSource(0, Stream.Out(), &Stride), D3D_OK);
     EXPECT_EQ(Stream.Get(), Buffer.Get());
     EXPECT_EQ(Stride, 20u);
-    Device.Reset();
-    Stream.Reset();
-    Buffer.Reset();
-    Texture.Reset();
+    Device.Clear();
+    Stream.Clear();
+    Buffer.Clear();
+    Texture.Clear();
     EXPECT_TRUE(LiveObjects().empty());
 }
 
 TEST_F(LifetimeTest, SurfacesKeepWhatOwnsTheirPixels)
 {
-    Ref<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
-    Ref<IDirect3DSurface8> Level;
+    TComInterface<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
+    TComInterface<IDirect3DSurface8> Level;
     ASSERT_EQ(Texture->GetSurfaceLevel(0, Level.Out()), D3D_OK);
-    Ref<IDirect3DSurface8> BackBuffer;
+    TComInterface<IDirect3DSurface8> BackBuffer;
     ASSERT_EQ(Set.Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, BackBuffer.Out()), D3D_OK);
-    Texture.Reset();
-    Set.Device.Reset();
-    Set.Direct3D.Reset();
+    Texture.Clear();
+    Set.Device.Clear();
+    Set.Direct3D.Clear();
 
     D3DSURFACE_DESC Desc;
     ASSERT_EQ(Level->GetDesc(&Desc), D3D_OK);
     EXPECT_EQ(Desc.Width, 16u);
     ASSERT_EQ(BackBuffer->GetDesc(&Desc), D3D_OK);
     EXPECT_EQ(Desc.Width, static_cast<UINT>(WindowWidth));
-    Level.Reset();
-    BackBuffer.Reset();
+    Level.Clear();
+    BackBuffer.Clear();
     EXPECT_TRUE(LiveObjects().empty());
 }
 
 TEST_F(LifetimeTest, ReleasingTooOftenDoesNotFreeTwice)
 {
-    Ref<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
+    TComInterface<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
     IDirect3DTexture8* Raw = Texture.Get();
     ASSERT_EQ(Set.Device->SetTexture(0, Raw), D3D_OK);
-    Texture.Reset();
+    Texture.Clear();
     EXPECT_EQ(Raw->Release(), 0u);
     ASSERT_EQ(Set.Device->SetTexture(0, nullptr), D3D_OK);
 }
@@ -153,8 +153,8 @@ TEST_F(LifetimeTest, QueryInterfaceAnswersForEachInterfaceOnTheChain)
         {"IDirect3D8", &IID_IDirect3D8, false, false, false},
         {"IDirect3DSurface8", &IID_IDirect3DSurface8, false, false, false},
     };
-    Ref<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
-    Ref<IDirect3DVertexBuffer8> Buffer = MakeBuffer(Set.Device.Get());
+    TComInterface<IDirect3DTexture8> Texture = MakeTexture(Set.Device.Get());
+    TComInterface<IDirect3DVertexBuffer8> Buffer = MakeBuffer(Set.Device.Get());
     const std::pair<IUnknown*, bool InterfaceCase::*> Objects[] = {
         {Texture.Get(), &InterfaceCase::Texture},
         {Buffer.Get(), &InterfaceCase::Buffer},

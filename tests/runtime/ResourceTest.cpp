@@ -22,14 +22,14 @@ TEST_F(ResourceTest, LevelsZeroMakesTheFullChain)
         {128, 128, 0, 8}, {1, 1, 0, 1}, {256, 16, 0, 9}, {5, 3, 0, 3}, {128, 128, 3, 3}, {128, 128, 8, 8},
     };
     for (const ChainCase& Case : Cases) {
-        Ref<IDirect3DTexture8> Texture;
+        TComInterface<IDirect3DTexture8> Texture;
         ASSERT_EQ(Set.Device->CreateTexture(Case.Width, Case.Height, Case.Levels, 0, D3DFMT_A8R8G8B8,
                                             D3DPOOL_MANAGED, Texture.Out()),
                   D3D_OK);
         EXPECT_EQ(Texture->GetLevelCount(), Case.Expected) << Case.Width << "x" << Case.Height;
     }
 
-    Ref<IDirect3DTexture8> Texture;
+    TComInterface<IDirect3DTexture8> Texture;
     ASSERT_EQ(Set.Device->CreateTexture(128, 128, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, Texture.Out()), D3D_OK);
     for (UINT Level = 0; Level < 8; ++Level) {
         D3DSURFACE_DESC Desc;
@@ -45,7 +45,7 @@ TEST_F(ResourceTest, LevelsZeroMakesTheFullChain)
 
 TEST_F(ResourceTest, LocksReportAPitchRowsCanBeWrittenAt)
 {
-    Ref<IDirect3DTexture8> Texture;
+    TComInterface<IDirect3DTexture8> Texture;
     ASSERT_EQ(Set.Device->CreateTexture(128, 128, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, Texture.Out()), D3D_OK);
     D3DLOCKED_RECT Whole;
     ASSERT_EQ(Texture->LockRect(0, &Whole, nullptr, 0), D3D_OK);
@@ -79,7 +79,7 @@ TEST_F(ResourceTest, LocksReportAPitchRowsCanBeWrittenAt)
 
 TEST_F(ResourceTest, VertexBufferLocksTheRangeAsked)
 {
-    Ref<IDirect3DVertexBuffer8> Buffer;
+    TComInterface<IDirect3DVertexBuffer8> Buffer;
     ASSERT_EQ(Set.Device->CreateVertexBuffer(80, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, Buffer.Out()),
               D3D_OK);
     BYTE* Whole = nullptr;
@@ -168,22 +168,22 @@ TEST_F(ResourceTest, RefusesMisuse)
          }},
         {"texture of zero width",
          [](IDirect3DDevice8* Dev, auto*, auto*) {
-             Ref<IDirect3DTexture8> T;
+             TComInterface<IDirect3DTexture8> T;
              return Dev->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, T.Out());
          }},
         {"texture with more levels than its chain",
          [](IDirect3DDevice8* Dev, auto*, auto*) {
-             Ref<IDirect3DTexture8> T;
+             TComInterface<IDirect3DTexture8> T;
              return Dev->CreateTexture(128, 128, 9, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, T.Out());
          }},
         {"texture in a format not kept",
          [](IDirect3DDevice8* Dev, auto*, auto*) {
-             Ref<IDirect3DTexture8> T;
+             TComInterface<IDirect3DTexture8> T;
              return Dev->CreateTexture(8, 8, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, T.Out());
          }},
         {"render-target texture",
          [](IDirect3DDevice8* Dev, auto*, auto*) {
-             Ref<IDirect3DTexture8> T;
+             TComInterface<IDirect3DTexture8> T;
              return Dev->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, T.Out());
          }},
         {"texture without out-pointer",
@@ -192,12 +192,12 @@ TEST_F(ResourceTest, RefusesMisuse)
          }},
         {"empty vertex buffer",
          [](IDirect3DDevice8* Dev, auto*, auto*) {
-             Ref<IDirect3DVertexBuffer8> B;
+             TComInterface<IDirect3DVertexBuffer8> B;
              return Dev->CreateVertexBuffer(0, 0, 0, D3DPOOL_DEFAULT, B.Out());
          }},
         {"vertex buffer shorter than one vertex",
          [](IDirect3DDevice8* Dev, auto*, auto*) {
-             Ref<IDirect3DVertexBuffer8> B;
+             TComInterface<IDirect3DVertexBuffer8> B;
              return Dev->CreateVertexBuffer(19, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, B.Out());
          }},
         {"vertex buffer without out-pointer",
@@ -230,13 +230,13 @@ TEST_F(ResourceTest, RefusesMisuse)
          [](IDirect3DDevice8* Dev, auto*, auto*) { return Dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2); }},
         {"back buffer 1",
          [](IDirect3DDevice8* Dev, auto*, auto*) {
-             Ref<IDirect3DSurface8> S;
+             TComInterface<IDirect3DSurface8> S;
              return Dev->GetBackBuffer(1, D3DBACKBUFFER_TYPE_MONO, S.Out());
          }},
     };
-    Ref<IDirect3DTexture8> Texture;
+    TComInterface<IDirect3DTexture8> Texture;
     ASSERT_EQ(Set.Device->CreateTexture(128, 128, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, Texture.Out()), D3D_OK);
-    Ref<IDirect3DVertexBuffer8> Buffer;
+    TComInterface<IDirect3DVertexBuffer8> Buffer;
     ASSERT_EQ(Set.Device->CreateVertexBuffer(80, 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT, Buffer.Out()),
               D3D_OK);
     for (const MisuseCase& Case : Cases) {

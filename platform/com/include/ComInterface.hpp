@@ -44,6 +44,9 @@ public:
         return &FIntf;
     }
 
+    // Hands the reference over to the caller, leaving the field empty without a release.
+    T* Detach() { return std::exchange(FIntf, nullptr); }
+
     T* Get() const { return FIntf; }
     T* operator->() const { return FIntf; }
     explicit operator bool() const { return FIntf != nullptr; }
