@@ -13,19 +13,8 @@ for tool in Xvfb xdotool xwd convert; do
 done
 [ -x "$build/fishtank" ] || { echo "screenshot.sh: $build/fishtank is not built yet" >&2; exit 1; }
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-program=""
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=":$display"
+. scripts/xvfb.sh
+start_xvfb
 
 (cd assets && exec "$build/fishtank") &
 program=$!

@@ -10,21 +10,8 @@ for tool in Xvfb openbox xdotool valgrind; do
   command -v "$tool" >/dev/null || { echo "valgrind.sh: $tool is missing" >&2; exit 1; }
 done
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$display"
-program=""
-wm=""
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
+. scripts/xvfb.sh
+start_xvfb
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 1
