@@ -246,6 +246,25 @@ TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
     ExpectCleanExit(Window);
 }
 
+TEST_F(EndToEndTest, OnASixteenBitDesktopTheSchoolSwimsToo)
+{
+    // The back buffer takes the desktop's format, R5G6B5 here, in which cyan and both
+    // key colours are still exact.
+    ASSERT_NO_FATAL_FAILURE(Launch({.Screen = "1024x768x16"}));
+    const unsigned long Window = MainWindow();
+    std::this_thread::sleep_for(300ms);
+    const Image Picture = Shot(Window, "sixteen-bit");
+    size_t CyanPixels = 0;
+    for (std::uint32_t P : Picture.Pixels) {
+        ASSERT_NE(P, Green);
+        ASSERT_NE(P, Red);
+        CyanPixels += P == Cyan;
+    }
+    EXPECT_GT(CyanPixels, Picture.Pixels.size() / 10);
+    EXPECT_LT(CyanPixels, Picture.Pixels.size());
+    ExpectCleanExit(Window);
+}
+
 TEST_F(EndToEndTest, WithoutPicturesTheFrameIsCyanEverywhere)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {}}));
