@@ -204,7 +204,7 @@ bool StartupAndMirror(const Options& Opts, std::ostream& Report, std::string& Er
     const int Runs = Opts.Quick ? 11 : 101;
     std::vector<double> Startup;
     for (int Run = 0; Run < Runs; ++Run) {
-        ComRef<IDirect3DTexture8> Textures[TextureCount];
+        TComInterface<IDirect3DTexture8> Textures[TextureCount];
         const auto Start = Clock::now();
         FishPictures Pictures;
         if (!LoadPictures(Opts.Assets, Pictures, Error))
@@ -219,7 +219,7 @@ bool StartupAndMirror(const Options& Opts, std::ostream& Report, std::string& Er
     FishPictures Pictures;
     if (!LoadPictures(Opts.Assets, Pictures, Error))
         return false;
-    ComRef<IDirect3DTexture8> Texture;
+    TComInterface<IDirect3DTexture8> Texture;
     if (!MakeOurTexture(Device.Device.Get(), MakeTexels(Pictures, 0, false).Texels.data(), Texture, Error))
         return false;
     std::vector<double> Mirror;

@@ -57,7 +57,7 @@ bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevi
     return true;
 }
 
-bool MakeOurTexture(IDirect3DDevice8* Device, const std::uint32_t* Texels, ComRef<IDirect3DTexture8>& Made,
+bool MakeOurTexture(IDirect3DDevice8* Device, const std::uint32_t* Texels, TComInterface<IDirect3DTexture8>& Made,
                     std::string& Error)
 {
     if (const HRESULT Result =

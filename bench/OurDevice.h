@@ -2,7 +2,7 @@
 // window, windowed, back buffer in the desktop's format, software vertex processing.
 #pragma once
 
-#include "ComRef.h"
+#include <ComInterface.hpp>
 
 #include <SDL.h>
 #include <d3d8.h>
@@ -20,8 +20,8 @@ struct WindowDeleter
 struct OurDevice
 {
     std::unique_ptr<SDL_Window, WindowDeleter> Window;
-    ComRef<IDirect3D8> Direct3D;
-    ComRef<IDirect3DDevice8> Device;
+    TComInterface<IDirect3D8> Direct3D;
+    TComInterface<IDirect3DDevice8> Device;
 };
 
 // SDL video must be up. Shown decides whether the window is mapped. False, with Error
@@ -29,7 +29,7 @@ struct OurDevice
 bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevice& Made, std::string& Error);
 
 // A 128 x 128 A8R8G8B8 texture holding Texels.
-bool MakeOurTexture(IDirect3DDevice8* Device, const std::uint32_t* Texels, ComRef<IDirect3DTexture8>& Made,
+bool MakeOurTexture(IDirect3DDevice8* Device, const std::uint32_t* Texels, TComInterface<IDirect3DTexture8>& Made,
                     std::string& Error);
 
 // The program's mirror: lock, swap the texels of each row end for end, unlock.

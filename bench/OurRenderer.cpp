@@ -81,8 +81,8 @@ private:
 
     const std::vector<Fish>& FFishes;
     OurDevice FDevice;
-    ComRef<IDirect3DTexture8> FTextures[TextureCount];
-    ComRef<IDirect3DVertexBuffer8> FBuffer;
+    TComInterface<IDirect3DTexture8> FTextures[TextureCount];
+    TComInterface<IDirect3DVertexBuffer8> FBuffer;
 };
 
 } // namespace
