@@ -1,10 +1,12 @@
 #include "SdlBackend.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "KeyMap.h"
 #include "Log.h"
 #include "Ticks.h"
+#include "X11FrameExtents.h"
 
 namespace sdlbackend {
 
@@ -45,12 +47,12 @@ public:
         return true;
     }
 
-    HWND CreateWindow(int ClientWidth, int ClientHeight, const String& Caption) override
+    HWND CreateWindow(int Width, int Height, const String& Caption) override
     {
         // No renderer is made for the window: the Direct3D runtime presents into it
         // through its window surface, and a renderer would take that over.
         SDL_Window* Window = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                              ClientWidth, ClientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                              Width, Height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!Window) {
             LogSdlFailure("SDL_CreateWindow");
             return nullptr;
@@ -60,6 +62,14 @@ public:
             LogSdlFailure("SDL_GetWindowID");
             SDL_DestroyWindow(Window);
             return nullptr;
+        }
+        // The program sizes its back buffer after the client area as soon as it has
+        // the handle, before the window is shown; a client area that shrank only at
+        // the first show would have every frame stretched into it. So the frame's
+        // room is given up now, where the window manager tells its frame in advance.
+        if (const auto Frame = ExpectedX11Frame(Window, FramePatience)) {
+            SDL_SetWindowSize(Window, std::max(Width - Frame->Left - Frame->Right, 1),
+                              std::max(Height - Frame->Top - Frame->Bottom, 1));
         }
         return HWND(Id);
     }
@@ -209,6 +219,10 @@ private:
             LogSdlFailure("SDL_GetWindowFromID");
         return Window;
     }
+
+    // Long enough for a window manager at work, short enough not to be felt where
+    // one announced itself but no longer answers.
+    static constexpr std::chrono::milliseconds FramePatience{200};
 
     bool FOpen = false;
 };

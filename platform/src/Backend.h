@@ -66,9 +66,10 @@ public:
     // Connects to the desktop. On failure Error says why.
     virtual bool Open(String& Error) = 0;
 
-    // A new hidden, resizable top-level window with the given client size; a null
-    // handle on failure.
-    virtual HWND CreateWindow(int ClientWidth, int ClientHeight, const String& Caption) = 0;
+    // A new hidden, resizable top-level window of Width x Height frame included,
+    // where the desktop tells its frame before the window is shown; elsewhere the
+    // client area is Width x Height. A null handle on failure.
+    virtual HWND CreateWindow(int Width, int Height, const String& Caption) = 0;
     virtual void DestroyWindow(HWND Window) = 0;
 
     virtual void SetCaption(HWND Window, const String& Caption) = 0;

@@ -79,8 +79,8 @@ void TForm::Show()
         return;
 
     const bool First = !FShown;
-    // Until the window is on the desktop nobody knows the frame it will get, so it is
-    // first placed as if it had none and fitted once shown.
+    // Not every desktop tells the frame a window will get before it is shown, so it
+    // is first placed as if it had none and fitted once shown.
     if (First)
         Place(0, 0);
     Application->FBackend->Show(FHandle);
@@ -141,9 +141,11 @@ void TForm::Place(int FrameLeft, int FrameTop)
     Backend.MoveClient(FHandle, Left + FrameLeft, Top + FrameTop);
 }
 
-// Width and Height are the outer size, as on a desktop that counts the frame in. The
-// window was made with that as its client size; once the desktop has put a frame
-// around it, the client area gives up the frame's room and the whole is placed again.
+// Width and Height are the outer size, as on a desktop that counts the frame in. Where
+// the desktop told the frame in advance the window was made to that size already and
+// this changes nothing; elsewhere it was made with that as its client size, and once
+// the desktop has put a frame around it, the client area gives up the frame's room.
+// Either way the whole is placed again.
 // Some window managers tell of their frame only a little after the window is shown,
 // so until a frame has been seen every event of the window looks again.
 void TForm::FitFrame()

@@ -5,6 +5,7 @@
 #include <AppEvnts.hpp>
 #include <Forms.hpp>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <Xvfb.h>
@@ -84,6 +85,22 @@ protected:
         Application->CreateForm(WindowForm);
     }
 
+    // The client size of the form's window as the program sees it when it asks for
+    // the handle, before anything is shown: what a back buffer would be made with.
+    testsupport::Rect ClientSizeAtHandle()
+    {
+        const HWND Handle = WindowForm->Handle();
+        SDL_Window* Window = SDL_GetWindowFromID(Handle.Value);
+        if (!Window) {
+            ADD_FAILURE() << "no window: " << SDL_GetError();
+            return {};
+        }
+        EXPECT_NE(SDL_GetWindowFlags(Window) & SDL_WINDOW_HIDDEN, 0u);
+        testsupport::Rect Size;
+        SDL_GetWindowSize(Window, &Size.Width, &Size.Height);
+        return Size;
+    }
+
     void TearDown() override
     {
         TObject::Free(Application);
@@ -131,6 +148,7 @@ const testsupport::Rect Centred{358, 220, 308, 327};
 TEST_F(RealWindow, OnABareDesktopTheClientAreaIsTheWholeWindowCentred)
 {
     Open(false);
+    const testsupport::Rect Early = ClientSizeAtHandle();
     testsupport::Rect Client;
     std::uint32_t Middle = 0;
     RunUntil([&] {
@@ -143,16 +161,21 @@ TEST_F(RealWindow, OnABareDesktopTheClientAreaIsTheWholeWindowCentred)
         return Client == Centred;
     });
     EXPECT_EQ(Client, Centred);
+    EXPECT_EQ(Early.Width, 308);
+    EXPECT_EQ(Early.Height, 327);
     EXPECT_EQ(WindowForm->Activations, 1);
     const COLORREF Face = ColorToRGB(clBtnFace);
     EXPECT_EQ(Middle, (std::uint32_t(GetRValue(Face)) << 16) | (GetGValue(Face) << 8) | GetBValue(Face));
 }
 
 // openbox draws a frame: the outer rectangle is 308 x 327 and centred, and the
-// desktop's minimise, restore and Escape reach the application once each.
+// desktop's minimise, restore and Escape reach the application once each. The client
+// area already has its final size when the program first asks for the handle, while
+// the window is still hidden, so nothing sized after it then is stretched later.
 TEST_F(RealWindow, UnderAWindowManagerTheOuterRectangleIsCentredAndMinimiseRestoreAndKeysArrive)
 {
     Open(true);
+    const testsupport::Rect Early = ClientSizeAtHandle();
     enum class Stage { Placing, Minimising, Restoring, Typing } Now = Stage::Placing;
     unsigned long Window = 0;
     testsupport::Rect Outer, Client;
@@ -191,6 +214,8 @@ TEST_F(RealWindow, UnderAWindowManagerTheOuterRectangleIsCentredAndMinimiseResto
     EXPECT_EQ(Outer, Centred);
     EXPECT_LT(Client.Width, 308);
     EXPECT_LT(Client.Height, 327);
+    EXPECT_EQ(Early.Width, Client.Width);
+    EXPECT_EQ(Early.Height, Client.Height);
     EXPECT_EQ(Display->Name(Window), WindowCaption);
     EXPECT_EQ(WindowForm->Activations, 1);
     EXPECT_EQ(WindowForm->Raised, (std::vector<std::string>{"minimize", "restore"}));
