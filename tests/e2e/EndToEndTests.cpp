@@ -152,13 +152,18 @@ protected:
         std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 10s);
         ASSERT_TRUE(Box) << "no \"" << Caption << "\" box; stderr:\n" << Stderr();
         EXPECT_EQ(OpenBoxes(), std::vector<std::string>{Caption});
-        // A box that has only just been mapped may not take keys yet; a user would
-        // press again, and so does the test.
-        for (int Attempt = 0; Attempt < 10 && X->Viewable(*Box); ++Attempt) {
-            Press(*Box, "Return");
-            X->WaitUntilGone(*Box, 1s);
+
+        // The next box may come up in a window with the same id, so a box is known by
+        // its id and its caption together. A box that has only just been mapped may
+        // not take the key yet; a user would press again, and so does the test.
+        auto Showing = [&] { return X->Viewable(*Box) && X->Name(*Box) == Caption; };
+        const std::string Id = std::to_string(*Box);
+        for (int Attempt = 0; Attempt < 10 && Showing(); ++Attempt) {
+            RunCommand({"xdotool", "key", "--window", Id, "Return"}, Server->Display());
+            for (int Wait = 0; Wait < 50 && Showing(); ++Wait)
+                std::this_thread::sleep_for(20ms);
         }
-        ASSERT_FALSE(X->Viewable(*Box)) << "the \"" << Caption << "\" box stayed";
+        ASSERT_FALSE(Showing()) << "the \"" << Caption << "\" box stayed";
     }
 
     std::vector<std::string> OpenBoxes()
