@@ -18,6 +18,22 @@
 
 namespace d3d8 {
 
+// QueryInterface for an object that is an Interface and tells by Derived::Implements
+// which interface ids reach it.
+template <class Derived, class Interface, class Self>
+HRESULT AnswerQueryInterface(Self* This, REFIID Iid, void** Object)
+{
+    if (Object == nullptr)
+        return E_POINTER;
+    if (!Derived::Implements(Iid)) {
+        *Object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *Object = static_cast<Interface*>(This);
+    This->AddRef();
+    return S_OK;
+}
+
 // An object standing on its own: the Direct3D object, a device, a surface. Derived
 // says which interfaces it answers to with a static Implements(REFIID).
 template <class Derived, class Interface>
@@ -26,15 +42,7 @@ class RefCounted : public Interface
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override
     {
-        if (Object == nullptr)
-            return E_POINTER;
-        if (!Derived::Implements(Iid)) {
-            *Object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *Object = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
+        return AnswerQueryInterface<Derived, Interface>(this, Iid, Object);
     }
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ++FReferences; }
@@ -67,15 +75,7 @@ class DeviceChild : public Interface
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override
     {
-        if (Object == nullptr)
-            return E_POINTER;
-        if (!Derived::Implements(Iid)) {
-            *Object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *Object = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
+        return AnswerQueryInterface<Derived, Interface>(this, Iid, Object);
     }
 
     ULONG STDMETHODCALLTYPE AddRef() override
