@@ -10,19 +10,43 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
+# Totals over every ctest run, for one closing line.
+passed=0
+failed=0
+run_ctest() {
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest "$@" 2>&1 | tee "$log" || status=$?
+  local line total bad
+  line=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  rm -f "$log"
+  total=${line##* }
+  bad=${line%% *}
+  passed=$((passed + ${total:-0} - ${bad:-0}))
+  failed=$((failed + ${bad:-0}))
+  return "$status"
+}
+summary() {
+  echo "tests: $passed passed, $failed failed"
+}
+
 scripts/install-deps.sh --tests
 jobs=$(nproc)
 
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+run_ctest --test-dir build --output-on-failure -j"$jobs"
 
-[ "$quick" = 1 ] && exit 0
+if [ "$quick" = 1 ]; then
+  summary
+  exit 0
+fi
 
 cmake -S . -B build-sanitize -DFISHTANK_SANITIZE=ON -DFISHTANK_BUILD_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+  run_ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 scripts/valgrind.sh build
 
@@ -31,3 +55,5 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
   cmake --build build-fuzz --target bmp_fuzzer -j"$jobs"
   scripts/fuzz.sh build-fuzz 60
 fi
+
+summary
