@@ -271,11 +271,15 @@ bool TApplication::Idle()
 {
     bool Done = true;
     try {
-        // A handler may free components, so each is looked up again before its turn.
-        const std::vector<TApplicationEvents*> Listeners = FEvents;
-        for (TApplicationEvents* Events : Listeners)
-            if (std::ranges::find(FEvents, Events) != FEvents.end() && Events->OnIdle)
+        // This runs once a frame, so it walks the live list by index rather than a
+        // copy: a handler that frees a component shortens the list under it, and each
+        // turn reads what is there now (never a freed component, at worst one skipped
+        // for this pass).
+        for (std::size_t Index = 0; Index < FEvents.size(); ++Index) {
+            TApplicationEvents* Events = FEvents[Index];
+            if (Events->OnIdle)
                 Events->OnIdle(Events, Done);
+        }
     } catch (...) {
         HandleException(this);
     }

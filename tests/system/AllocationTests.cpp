@@ -1,0 +1,90 @@
+// A frame allocates nothing: the idle handler, the scene and the runtime's draw path
+// are counted through the program's own operator new.
+#include "TestBinding.h"
+
+#include "app/MainForm.h"
+#include "fish/Fish.h"
+
+#include <PlatformTesting.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+namespace {
+
+long Allocations = 0;
+
+} // namespace
+
+void* operator new(std::size_t Size)
+{
+    ++Allocations;
+    if (void* Block = std::malloc(Size ? Size : 1))
+        return Block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* Block) noexcept
+{
+    std::free(Block);
+}
+
+void operator delete(void* Block, std::size_t) noexcept
+{
+    std::free(Block);
+}
+
+namespace {
+
+TEST(FrameAllocationTest, AFrameAllocatesNothing)
+{
+    // A 2x2 picture is enough: what is counted is the frame, not the fish's look.
+    const auto File = std::filesystem::temp_directory_path() / ("fishtank-alloc-" + std::to_string(::getpid()) + ".bmp");
+    const unsigned char Bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
+                                 0,   0,   1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0,   0,   0, 0, 0, 0, 9, 9, 9, 0, 255, 0, 0, 0, 0, 255, 0, 7, 7, 7, 0, 0};
+    std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Bmp), sizeof(Bmp));
+
+    DWORD Tick = 5000;
+    platformtesting::SetTickSource([&] { return Tick; });
+    testbinding::SetDirect3DFactory([] { return Direct3DCreate8(D3D_SDK_VERSION); });
+    frmD3D = new TfrmD3D(Application);
+    ASSERT_EQ(frmD3D->InitD3D(), D3D_OK);
+    ASSERT_EQ(frmD3D->InitVB(), D3D_OK);
+    for (int Slot = 0; Slot < FishCount; ++Slot) {
+        Fishes[Slot] = std::make_unique<TFish>(File.string(), 0, 255, 0);
+        Fishes[Slot]->X = -0.5f + 0.1f * float(Slot);
+        Fishes[Slot]->Size = 0.5f;
+    }
+    frmD3D->Rendering = true;
+    frmD3D->LastTick = Tick;
+    FrameCount = 0;
+
+    bool Done = true;
+    frmD3D->ApplicationEvents1Idle(frmD3D, Done); // the first frame may set things up
+    const long Before = Allocations;
+    for (int Frame = 0; Frame < 100; ++Frame) {
+        Done = true;
+        frmD3D->ApplicationEvents1Idle(frmD3D, Done);
+    }
+    EXPECT_EQ(Allocations - Before, 0);
+    EXPECT_TRUE(frmD3D->Rendering);
+    EXPECT_EQ(FrameCount, 101);
+
+    for (auto& Fish : Fishes)
+        Fish.reset();
+    TObject::Free(frmD3D);
+    frmD3D = nullptr;
+    FrameCount = 0;
+    platformtesting::SetTickSource({});
+    testbinding::SetDirect3DFactory({});
+    std::filesystem::remove(File);
+}
+
+} // namespace
