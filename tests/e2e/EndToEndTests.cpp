@@ -322,6 +322,8 @@ TEST_F(EndToEndTest, ARuntimeInTheWorkingDirectoryIsNeverLoaded)
 
 TEST_F(EndToEndTest, EveryFailingDirect3DCallIsReportedUnderItsStep)
 {
+    // Texture calls fail at their first use: later ones may belong to a Mirror, which
+    // reports nothing, depending on the school the clock seeds.
     const struct
     {
         const char* Faults;
@@ -334,7 +336,7 @@ TEST_F(EndToEndTest, EveryFailingDirect3DCallIsReportedUnderItsStep)
         {"SetStreamSource=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
         {"SetVertexShader=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
         {"CreateTexture=1:D3DERR_OUTOFVIDEOMEMORY", {"InitTexture", "Render"}},
-        {"Texture.LockRect=3:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
+        {"Texture.LockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
         {"Texture.UnlockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
         {"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}},
         {"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}},
