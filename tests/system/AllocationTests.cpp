@@ -22,12 +22,38 @@ long Allocations = 0;
 
 } // namespace
 
-void* operator new(std::size_t Size)
+// Every form is replaced, not only the plain one: the sanitizers provide their own
+// of each, and a block must be freed by the family that made it.
+namespace {
+
+void* CountedAllocation(std::size_t Size) noexcept
 {
     ++Allocations;
-    if (void* Block = std::malloc(Size ? Size : 1))
+    return std::malloc(Size ? Size : 1);
+}
+
+} // namespace
+
+void* operator new(std::size_t Size)
+{
+    if (void* Block = CountedAllocation(Size))
         return Block;
     throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t Size)
+{
+    return operator new(Size);
+}
+
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(Size);
+}
+
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(Size);
 }
 
 void operator delete(void* Block) noexcept
@@ -35,7 +61,27 @@ void operator delete(void* Block) noexcept
     std::free(Block);
 }
 
+void operator delete[](void* Block) noexcept
+{
+    std::free(Block);
+}
+
 void operator delete(void* Block, std::size_t) noexcept
+{
+    std::free(Block);
+}
+
+void operator delete[](void* Block, std::size_t) noexcept
+{
+    std::free(Block);
+}
+
+void operator delete(void* Block, const std::nothrow_t&) noexcept
+{
+    std::free(Block);
+}
+
+void operator delete[](void* Block, const std::nothrow_t&) noexcept
 {
     std::free(Block);
 }
