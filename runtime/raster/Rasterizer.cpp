@@ -703,9 +703,17 @@ TableShader PickTableShader(PixelFormat Format, bool Blend)
     return Blend ? ShadeTableRun<PixelFormat::R5G6B5, true> : ShadeTableRun<PixelFormat::R5G6B5, false>;
 }
 
-// A separable triangle without depth test, Right - Left < MaxColumnTable: one table of
-// texel columns for the whole triangle, one exact step of the texel row per row.
-void RasterizeSeparable(const Context& Ctx, const Setup& S, RowSpans& Spans, std::int64_t Left, std::int64_t Right,
+// Every row of a rectangle is covered from Left to Right.
+struct WholeRows
+{
+    void Next(std::int64_t&, std::int64_t&) {}
+};
+
+// A separable triangle or rectangle without depth test, Right - Left < MaxColumnTable:
+// one table of texel columns for all of it, one exact step of the texel row per row.
+// Spans narrows each row to the covered pixels.
+template <typename Spans>
+void RasterizeSeparable(const Context& Ctx, const Setup& S, Spans& Rows, std::int64_t Left, std::int64_t Right,
                         std::int64_t Top, std::int64_t Bottom)
 {
     const Sampler& Tex = Ctx.Tex;
@@ -718,7 +726,7 @@ void RasterizeSeparable(const Context& Ctx, const Setup& S, RowSpans& Spans, std
     for (std::int64_t J = Top; J <= Bottom; ++J, RowOut += Ctx.Dest.Pitch) {
         std::int64_t First = Left;
         std::int64_t Last = Right;
-        Spans.Next(First, Last);
+        Rows.Next(First, Last);
         if (First <= Last) {
             const std::uint8_t* Row = Tex.Bits + Addressed(V.Q, Tex.Height, Tex.AddressV) * Tex.Pitch;
             Shade(RowOut + First * PixelBytes, Row, Columns + (First - Left), Last - First + 1);
@@ -727,8 +735,7 @@ void RasterizeSeparable(const Context& Ctx, const Setup& S, RowSpans& Spans, std
     }
 }
 
-// V must be clockwise on screen with a positive doubled area.
-void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
+Setup MakeSetup(const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
 {
     Setup S{};
     S.Edges[0] = MakeEdge(V[1], V[2]);
@@ -742,6 +749,13 @@ void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area,
     S.U = MakeTexelCoordinate(S.Edges, {V[0].U, V[1].U, V[2].U}, Den);
     S.V = MakeTexelCoordinate(S.Edges, {V[0].V, V[1].V, V[2].V}, Den);
     S.MaxExactRun = static_cast<std::int64_t>((UInt128{1} << 64) / static_cast<std::uint64_t>(Den) / 2);
+    return S;
+}
+
+// V must be clockwise on screen with a positive doubled area.
+void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
+{
+    const Setup S = MakeSetup(V, Area, DepthTest);
 
     const std::int64_t Width = Ctx.Dest.Width;
     const std::int64_t Height = Ctx.Dest.Height;
@@ -876,6 +890,112 @@ bool InsideGuardBand(const ScreenVertex& V)
     return std::abs(V.X) <= GuardBand && std::abs(V.Y) <= GuardBand;
 }
 
+bool Drawable(const Target& Dest)
+{
+    return Dest.Bits != nullptr && Dest.Width > 0 && Dest.Height > 0 && Dest.Width <= MaxTargetSize &&
+           Dest.Height <= MaxTargetSize;
+}
+
+Sampler MakeSampler(const Texture* Source, const DrawState& State)
+{
+    if (Source != nullptr && Source->Bits != nullptr && Source->Width > 0 && Source->Height > 0)
+        return {Source->Bits, Source->Pitch, Source->Width, Source->Height, State.AddressU, State.AddressV};
+    return {OpaqueBlack, 4, 1, 1, State.AddressU, State.AddressV};
+}
+
+ScreenVertex ToScreen(const Target& Dest, const Vertex& V)
+{
+    const double HalfWidth = Dest.Width * 0.5;
+    const double HalfHeight = Dest.Height * 0.5;
+    return {(double{V.X} + 1.0) * HalfWidth, (1.0 - double{V.Y}) * HalfHeight, V.Z, V.U, V.V};
+}
+
+// Whether a triangle of this doubled area (positive when clockwise) is drawn at all.
+template <typename T> bool Facing(T Area, CullMode Cull)
+{
+    return Area != 0 && !(Area > 0 && Cull == CullMode::Clockwise) && !(Area < 0 && Cull == CullMode::CounterClockwise);
+}
+
+// A triangle inside the guard band and the depth range that faces the viewer, snapped
+// and turned clockwise; false for any other.
+bool SnapFacing(const Context& Ctx, CullMode Cull, const Vertex (&T)[3], FixedVertex (&V)[3], std::int64_t& Area)
+{
+    for (int K = 0; K < 3; ++K) {
+        if (!Finite(T[K]) || !(T[K].Z >= 0.0f && T[K].Z <= 1.0f))
+            return false;
+        const ScreenVertex Screen = ToScreen(Ctx.Dest, T[K]);
+        if (!InsideGuardBand(Screen))
+            return false;
+        V[K] = Snap(Screen, Ctx.Tex);
+    }
+    Area = DoubledArea(V[0], V[1], V[2]);
+    if (!Facing(Area, Cull))
+        return false;
+    if (Area < 0) {
+        std::swap(V[1], V[2]);
+        Area = -Area;
+    }
+    return true;
+}
+
+bool SameMap(const TexelCoordinate& A, const TexelCoordinate& B)
+{
+    return A.Den == B.Den && A.Origin == B.Origin && A.StepX == B.StepX && A.StepY == B.StepY;
+}
+
+// The corner of the box [Left, Right] x [Top, Bottom] a triangle does not touch, as
+// (right ? 1 : 0) | (bottom ? 2 : 0), or -1 unless its vertices are three of the corners.
+int MissingCorner(const FixedVertex (&V)[3], std::int64_t Left, std::int64_t Right, std::int64_t Top,
+                  std::int64_t Bottom)
+{
+    unsigned Seen = 0;
+    for (const FixedVertex& P : V) {
+        if ((P.X != Left && P.X != Right) || (P.Y != Top && P.Y != Bottom))
+            return -1;
+        Seen |= 1u << ((P.X == Right ? 1 : 0) | (P.Y == Bottom ? 2 : 0));
+    }
+    return std::popcount(Seen) == 3 ? std::countr_zero(~Seen) : -1;
+}
+
+// Two triangles that halve one axis-aligned rectangle along the same diagonal, both
+// facing the viewer, inside the guard band and the depth range, and textured by the
+// same separable map. Under the fill rule each pixel centre on the shared diagonal goes
+// to exactly one of them, so together they cover exactly the rectangle's centres with
+// its left and top sides in and its right and bottom sides out, each with the texel
+// either would give it: the rectangle is drawn in one pass, without edges. False, with
+// nothing drawn, for any other pair.
+bool DrawRectangle(const Context& Ctx, CullMode Cull, const Vertex (&First)[3], const Vertex (&Second)[3])
+{
+    FixedVertex P[3];
+    FixedVertex Q[3];
+    std::int64_t AreaP = 0;
+    std::int64_t AreaQ = 0;
+    if (!SnapFacing(Ctx, Cull, First, P, AreaP) || !SnapFacing(Ctx, Cull, Second, Q, AreaQ) || AreaP != AreaQ)
+        return false;
+    const auto [Left, Right] = std::minmax({P[0].X, P[1].X, P[2].X});
+    const auto [Top, Bottom] = std::minmax({P[0].Y, P[1].Y, P[2].Y});
+    const int MissingP = MissingCorner(P, Left, Right, Top, Bottom);
+    const int MissingQ = MissingCorner(Q, Left, Right, Top, Bottom);
+    if (MissingP < 0 || MissingQ < 0 || (MissingP ^ MissingQ) != 3)
+        return false;
+    const Setup S = MakeSetup(P, AreaP, false);
+    const Setup Other = MakeSetup(Q, AreaQ, false);
+    if (!Separable(S) || !SameMap(S.U, Other.U) || !SameMap(S.V, Other.V))
+        return false;
+
+    const std::int64_t FirstColumn = std::max<std::int64_t>(0, -FloorDiv(-Left, SubPixelOne));
+    const std::int64_t LastColumn = std::min<std::int64_t>(Ctx.Dest.Width, -FloorDiv(-Right, SubPixelOne)) - 1;
+    const std::int64_t FirstRow = std::max<std::int64_t>(0, -FloorDiv(-Top, SubPixelOne));
+    const std::int64_t LastRow = std::min<std::int64_t>(Ctx.Dest.Height, -FloorDiv(-Bottom, SubPixelOne)) - 1;
+    if (LastColumn - FirstColumn >= MaxColumnTable)
+        return false;
+    if (FirstColumn <= LastColumn && FirstRow <= LastRow) {
+        WholeRows Rows;
+        RasterizeSeparable(Ctx, S, Rows, FirstColumn, LastColumn, FirstRow, LastRow);
+    }
+    return true;
+}
+
 } // namespace
 
 void Clear(const Target& Dest, std::uint32_t Colour)
@@ -901,10 +1021,7 @@ void Clear(const Target& Dest, std::uint32_t Colour)
 void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex& A,
                   const Vertex& B, const Vertex& C)
 {
-    if (Dest.Bits == nullptr || Dest.Width <= 0 || Dest.Height <= 0 || Dest.Width > MaxTargetSize ||
-        Dest.Height > MaxTargetSize)
-        return;
-    if (!Finite(A) || !Finite(B) || !Finite(C))
+    if (!Drawable(Dest) || !Finite(A) || !Finite(B) || !Finite(C))
         return;
 
     const bool Depth[3] = {A.Z >= 0.0f && A.Z <= 1.0f, B.Z >= 0.0f && B.Z <= 1.0f, C.Z >= 0.0f && C.Z <= 1.0f};
@@ -912,23 +1029,13 @@ void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& St
         return;
     const bool DepthTest = !(Depth[0] && Depth[1] && Depth[2]);
 
-    Sampler Tex{OpaqueBlack, 4, 1, 1, State.AddressU, State.AddressV};
-    if (Source != nullptr && Source->Bits != nullptr && Source->Width > 0 && Source->Height > 0)
-        Tex = {Source->Bits, Source->Pitch, Source->Width, Source->Height, State.AddressU, State.AddressV};
-    const Context Ctx{Dest, Tex, State.AlphaBlend};
-
-    const double HalfWidth = Dest.Width * 0.5;
-    const double HalfHeight = Dest.Height * 0.5;
-    const auto ToScreen = [&](const Vertex& V) {
-        return ScreenVertex{(double{V.X} + 1.0) * HalfWidth, (1.0 - double{V.Y}) * HalfHeight, V.Z, V.U, V.V};
-    };
-    ScreenVertex Tri[3] = {ToScreen(A), ToScreen(B), ToScreen(C)};
+    const Context Ctx{Dest, MakeSampler(Source, State), State.AlphaBlend};
+    ScreenVertex Tri[3] = {ToScreen(Dest, A), ToScreen(Dest, B), ToScreen(Dest, C)};
 
     if (InsideGuardBand(Tri[0]) && InsideGuardBand(Tri[1]) && InsideGuardBand(Tri[2])) {
-        FixedVertex V[3] = {Snap(Tri[0], Tex), Snap(Tri[1], Tex), Snap(Tri[2], Tex)};
+        FixedVertex V[3] = {Snap(Tri[0], Ctx.Tex), Snap(Tri[1], Ctx.Tex), Snap(Tri[2], Ctx.Tex)};
         std::int64_t Area = DoubledArea(V[0], V[1], V[2]);
-        if (Area == 0 || (Area > 0 && State.Cull == CullMode::Clockwise) ||
-            (Area < 0 && State.Cull == CullMode::CounterClockwise))
+        if (!Facing(Area, State.Cull))
             return;
         if (Area < 0) {
             std::swap(V[1], V[2]);
@@ -940,12 +1047,23 @@ void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& St
 
     // Too far out to snap: decide the winding in double precision instead.
     const double Area = (Tri[1].X - Tri[0].X) * (Tri[2].Y - Tri[0].Y) - (Tri[1].Y - Tri[0].Y) * (Tri[2].X - Tri[0].X);
-    if (Area == 0.0 || (Area > 0 && State.Cull == CullMode::Clockwise) ||
-        (Area < 0 && State.Cull == CullMode::CounterClockwise))
+    if (!Facing(Area, State.Cull))
         return;
     if (Area < 0)
         std::swap(Tri[1], Tri[2]);
     RasterizeClipped(Ctx, Tri, DepthTest);
+}
+
+void DrawTrianglePair(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex (&First)[3],
+                      const Vertex (&Second)[3])
+{
+    if (!Drawable(Dest))
+        return;
+    const Context Ctx{Dest, MakeSampler(Source, State), State.AlphaBlend};
+    if (DrawRectangle(Ctx, State.Cull, First, Second))
+        return;
+    DrawTriangle(Dest, Source, State, First[0], First[1], First[2]);
+    DrawTriangle(Dest, Source, State, Second[0], Second[1], Second[2]);
 }
 
 } // namespace raster

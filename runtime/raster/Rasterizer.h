@@ -65,4 +65,9 @@ void Clear(const Target& Dest, std::uint32_t Colour);
 void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex& A,
                   const Vertex& B, const Vertex& C);
 
+// Draws two triangles exactly as two DrawTriangle calls would, in one pass when they
+// halve an axis-aligned rectangle under one texture mapping, as a sprite's quad does.
+void DrawTrianglePair(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex (&First)[3],
+                      const Vertex (&Second)[3]);
+
 } // namespace raster

@@ -334,14 +334,25 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE Type, UINT StartVertex, UINT Prim
     }
 
     const raster::Target Dest = BackBufferTarget();
+    const raster::Texture* Source = Bound != nullptr ? &Sampled : nullptr;
     const std::uint8_t* First = Stream->Data() + static_cast<std::size_t>(StartVertex) * Stride;
-    for (UINT I = 0; I < PrimitiveCount; ++I) {
+    const auto Read = [&](UINT I, raster::Vertex(&Corner)[3]) {
         UINT Index[3];
         TriangleIndices(Type, I, Index);
-        raster::Vertex Corner[3];
         for (int K = 0; K < 3; ++K)
             std::memcpy(&Corner[K], First + static_cast<std::size_t>(Index[K]) * Stride, sizeof(raster::Vertex));
-        raster::DrawTriangle(Dest, Bound != nullptr ? &Sampled : nullptr, Draw, Corner[0], Corner[1], Corner[2]);
+    };
+    // Triangles go to the rasterizer two at a time, so that a quad can be drawn whole.
+    raster::Vertex Pair[2][3];
+    UINT I = 0;
+    for (; I + 1 < PrimitiveCount; I += 2) {
+        Read(I, Pair[0]);
+        Read(I + 1, Pair[1]);
+        raster::DrawTrianglePair(Dest, Source, Draw, Pair[0], Pair[1]);
+    }
+    if (I < PrimitiveCount) {
+        Read(I, Pair[0]);
+        raster::DrawTriangle(Dest, Source, Draw, Pair[0][0], Pair[0][1], Pair[0][2]);
     }
     return D3D_OK;
 }

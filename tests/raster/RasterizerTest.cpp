@@ -53,11 +53,13 @@ Quad ClipQuad(float Left, float Bottom, float Right, float Top)
             Vertex{Right, Top, 0, 1, 1}};
 }
 
+// As the device draws a strip: both triangles at once.
 void DrawQuad(GuardedTarget& Target, const TextureSurface* Tex, const DrawState& State, const Quad& Q)
 {
     const raster::Texture View = Tex ? Tex->View() : raster::Texture{};
-    raster::DrawTriangle(Target.View(), Tex ? &View : nullptr, State, Q[0], Q[1], Q[2]);
-    raster::DrawTriangle(Target.View(), Tex ? &View : nullptr, State, Q[1], Q[3], Q[2]);
+    const Vertex First[3] = {Q[0], Q[1], Q[2]};
+    const Vertex Second[3] = {Q[1], Q[3], Q[2]};
+    raster::DrawTrianglePair(Target.View(), Tex ? &View : nullptr, State, First, Second);
 }
 
 void DrawQuad(Canvas& Expected, const TexelGrid* Tex, const DrawState& State, const Quad& Q)
