@@ -835,3 +835,100 @@ TEST(RasterRandom, SeparableQuadsAroundTheColumnTableWidthMatchTheModel)
 }
 
 } // namespace
+
+// Pairs of triangles as a device hands them over: halves of axis-aligned rectangles in
+// every vertex order, winding and diagonal, and pairs spoiled in each way that keeps them
+// from being one rectangle (halves on different diagonals that overlap, the same half
+// twice, one half culled or flat, a corner off the box, a texture map that differs between
+// the halves or is not separable, a vertex beyond the depth range or the guard band).
+// Whichever way the pair is drawn, it must match the model drawing its two triangles.
+TEST(RasterRandom, TrianglePairsMatchTheModel)
+{
+    enum class Spoil { None, OtherDiagonal, SameHalf, Culled, Flat, CornerOff, OtherMap, Rotated, Depth, Guard, Count };
+    std::mt19937 Random(20261218);
+    std::uniform_real_distribution<float> Position(-1.2f, 1.2f);
+    std::uniform_real_distribution<float> Texcoord(-1.5f, 2.5f);
+    for (PixelFormat Format : Formats) {
+        constexpr int Width = 67, Height = 53;
+        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
+        GuardedTarget Target(Width, Height, Format);
+        Target.Write(Expected);
+        for (int N = 0; N < 400; ++N) {
+            const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 23), 1 + static_cast<int>(Random() % 23), Random);
+            const TextureSurface Tex(Texels);
+            const raster::Texture View = Tex.View();
+            const auto Spoiled = static_cast<Spoil>(N % static_cast<int>(Spoil::Count));
+            const bool OnCentres = Random() % 2 == 0;
+            const auto Coordinate = [&](int Size) {
+                const float X = Position(Random);
+                return OnCentres ? std::round(X * static_cast<float>(Size) / 2) / (static_cast<float>(Size) / 2) : X;
+            };
+            const float X0 = Coordinate(Width), X1 = Coordinate(Width), Y0 = Coordinate(Height), Y1 = Coordinate(Height);
+            const float U0 = Texcoord(Random), U1 = Texcoord(Random), V0 = Texcoord(Random), V1 = Texcoord(Random);
+            // Corner K: right when K & 1, top when K & 2.
+            std::array<Vertex, 4> Corner;
+            for (int K = 0; K < 4; ++K)
+                Corner[K] = Vertex{K & 1 ? X1 : X0, K & 2 ? Y1 : Y0, 0.0f, K & 1 ? U1 : U0, K & 2 ? V1 : V0};
+            if (Spoiled == Spoil::Rotated)
+                for (int K = 0; K < 4; ++K)
+                    Corner[K].U = (K & 2 ? U1 : U0), Corner[K].V = (K & 1 ? V1 : V0);
+            // One diagonal joins corners 0 and 3, the other 1 and 2; each half leaves out
+            // one corner off that diagonal.
+            const bool MainDiagonal = Random() % 2 == 0;
+            const int Off[2] = {MainDiagonal ? 1 : 0, MainDiagonal ? 2 : 3};
+            const auto Half = [&](int Left) {
+                std::array<Vertex, 3> T;
+                int Count = 0;
+                for (int K = 0; K < 4; ++K)
+                    if (K != Left)
+                        T[static_cast<std::size_t>(Count++)] = Corner[K];
+                std::shuffle(T.begin(), T.end(), Random);
+                return T;
+            };
+            std::array<Vertex, 3> First = Half(Off[0]);
+            std::array<Vertex, 3> Second = Half(Off[1]);
+            DrawState State;
+            State.Cull = static_cast<CullMode>(Random() % 3);
+            State.AddressU = static_cast<AddressMode>(Random() % 3);
+            State.AddressV = static_cast<AddressMode>(Random() % 3);
+            State.AlphaBlend = Random() % 4 != 0;
+            switch (Spoiled) {
+            case Spoil::OtherDiagonal:
+                Second = Half(MainDiagonal ? 0 : 1);
+                break;
+            case Spoil::SameHalf:
+                Second = First;
+                break;
+            case Spoil::Culled:
+                std::swap(Second[1], Second[2]);
+                State.Cull = Random() % 2 == 0 ? CullMode::Clockwise : CullMode::CounterClockwise;
+                break;
+            case Spoil::Flat:
+                Second[2] = Second[1];
+                break;
+            case Spoil::CornerOff:
+                Second[Random() % 3].X += 0.5f / Width;
+                break;
+            case Spoil::OtherMap:
+                Second[Random() % 3].U += 0.25f;
+                break;
+            case Spoil::Depth:
+                First[Random() % 3].Z = Random() % 2 == 0 ? -0.5f : 1.5f;
+                break;
+            case Spoil::Guard:
+                Second[Random() % 3].Y *= 900.0f;
+                break;
+            default:
+                break;
+            }
+            const Vertex FirstVertices[3] = {First[0], First[1], First[2]};
+            const Vertex SecondVertices[3] = {Second[0], Second[1], Second[2]};
+            raster::DrawTrianglePair(Target.View(), &View, State, FirstVertices, SecondVertices);
+            reference::DrawTriangle(Expected, &Texels, State, First[0], First[1], First[2]);
+            reference::DrawTriangle(Expected, &Texels, State, Second[0], Second[1], Second[2]);
+            const std::string Name = std::string("pair-") + FormatName(Format) + "-" + std::to_string(N);
+            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "pair " << N << ", spoiled " << static_cast<int>(Spoiled);
+        }
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+}
