@@ -35,6 +35,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 // The SIMD span writer, unless the portable build asks for plain C++ throughout.
 #if defined(__SSE2__) && !defined(FISHTANK_RASTER_PORTABLE)
@@ -106,6 +107,7 @@ struct Sampler
     std::int32_t Height;
     AddressMode AddressU;
     AddressMode AddressV;
+    const RowExtent* Rows; // null when not known
 };
 
 // What stays fixed over one DrawTriangle call.
@@ -703,6 +705,42 @@ TableShader PickTableShader(PixelFormat Format, bool Blend)
     return Blend ? ShadeTableRun<PixelFormat::R5G6B5, true> : ShadeTableRun<PixelFormat::R5G6B5, false>;
 }
 
+enum class ColumnOrder : std::uint8_t { Rising, Falling, Neither };
+
+// Whether a table of texel columns never falls, never rises, or does both (a texture
+// repeated or mirrored across the span). A flat table counts as rising.
+ColumnOrder OrderOf(const std::int32_t* Columns, std::int64_t Count)
+{
+    bool Rises = false;
+    bool Falls = false;
+    for (std::int64_t N = 1; N < Count; ++N) {
+        Rises = Rises || Columns[N] > Columns[N - 1];
+        Falls = Falls || Columns[N] < Columns[N - 1];
+    }
+    return Rises && Falls ? ColumnOrder::Neither : Falls ? ColumnOrder::Falling : ColumnOrder::Rising;
+}
+
+// Narrows the pixels First to Last of a row, whose texel columns are Columns[First] to
+// Columns[Last] and run one way, to those whose texels lie within Extent: blending leaves
+// the others as they are. Empty (First > Last) when no texel of the row shows.
+void TrimClearEnds(const RowExtent& Extent, const std::int32_t* Columns, ColumnOrder Order, std::int64_t& First,
+                   std::int64_t& Last)
+{
+    const std::int32_t* Begin = Columns + First;
+    const std::int32_t* End = Columns + Last + 1;
+    const std::int32_t* From;
+    const std::int32_t* To;
+    if (Order == ColumnOrder::Rising) {
+        From = std::lower_bound(Begin, End, Extent.First);
+        To = std::upper_bound(From, End, Extent.Last);
+    } else {
+        From = std::lower_bound(Begin, End, Extent.Last, std::greater<>());
+        To = std::upper_bound(From, End, Extent.First, std::greater<>());
+    }
+    First = From - Columns;
+    Last = To - Columns - 1;
+}
+
 // Every row of a rectangle is covered from Left to Right.
 struct WholeRows
 {
@@ -719,19 +757,25 @@ void RasterizeSeparable(const Context& Ctx, const Setup& S, Spans& Rows, std::in
     const Sampler& Tex = Ctx.Tex;
     std::int32_t Columns[MaxColumnTable];
     FillColumns(Columns, S.U, Tex, Left, Top, Right - Left + 1);
+    const ColumnOrder Order =
+        Ctx.Blend && Tex.Rows != nullptr ? OrderOf(Columns, Right - Left + 1) : ColumnOrder::Neither;
     const TableShader Shade = PickTableShader(Ctx.Dest.Format, Ctx.Blend);
     const std::int64_t PixelBytes = Ctx.Dest.Format == PixelFormat::X8R8G8B8 ? 4 : 2;
     Quotient V = S.V.At(Left, Top);
-    std::uint8_t* RowOut = Ctx.Dest.Bits + Top * Ctx.Dest.Pitch;
+    // Rows and columns from here on count from the top left of the box.
+    std::uint8_t* RowOut = Ctx.Dest.Bits + Top * Ctx.Dest.Pitch + Left * PixelBytes;
     for (std::int64_t J = Top; J <= Bottom; ++J, RowOut += Ctx.Dest.Pitch) {
         std::int64_t First = Left;
         std::int64_t Last = Right;
         Rows.Next(First, Last);
-        if (First <= Last) {
-            const std::uint8_t* Row = Tex.Bits + Addressed(V.Q, Tex.Height, Tex.AddressV) * Tex.Pitch;
-            Shade(RowOut + First * PixelBytes, Row, Columns + (First - Left), Last - First + 1);
-        }
+        const std::int64_t TexelRow = Addressed(V.Q, Tex.Height, Tex.AddressV);
         Advance(V, S.V.Down, S.V.Den);
+        First -= Left;
+        Last -= Left;
+        if (First <= Last && Order != ColumnOrder::Neither)
+            TrimClearEnds(Tex.Rows[TexelRow], Columns, Order, First, Last);
+        if (First <= Last)
+            Shade(RowOut + First * PixelBytes, Tex.Bits + TexelRow * Tex.Pitch, Columns + First, Last - First + 1);
     }
 }
 
@@ -899,8 +943,8 @@ bool Drawable(const Target& Dest)
 Sampler MakeSampler(const Texture* Source, const DrawState& State)
 {
     if (Source != nullptr && Source->Bits != nullptr && Source->Width > 0 && Source->Height > 0)
-        return {Source->Bits, Source->Pitch, Source->Width, Source->Height, State.AddressU, State.AddressV};
-    return {OpaqueBlack, 4, 1, 1, State.AddressU, State.AddressV};
+        return {Source->Bits, Source->Pitch, Source->Width, Source->Height, State.AddressU, State.AddressV, Source->Rows};
+    return {OpaqueBlack, 4, 1, 1, State.AddressU, State.AddressV, nullptr};
 }
 
 ScreenVertex ToScreen(const Target& Dest, const Vertex& V)
@@ -1016,6 +1060,21 @@ void Clear(const Target& Dest, std::uint32_t Colour)
     }
     for (std::int64_t J = 1; J < Dest.Height; ++J)
         std::memcpy(First + J * Dest.Pitch, First, static_cast<std::size_t>(RowBytes));
+}
+
+void MeasureRows(const Texture& Source, RowExtent* Rows)
+{
+    for (std::int32_t Y = 0; Y < Source.Height; ++Y) {
+        const std::uint8_t* Row = Source.Bits + std::int64_t{Y} * Source.Pitch;
+        const auto Shows = [Row](std::int32_t X) { return (Load32(Row + std::int64_t{X} * 4) >> 24) != 0; };
+        std::int32_t First = 0;
+        while (First < Source.Width && !Shows(First))
+            ++First;
+        std::int32_t Last = Source.Width - 1;
+        while (Last > First && !Shows(Last))
+            --Last;
+        Rows[Y] = First < Source.Width ? RowExtent{First, Last} : RowExtent{Source.Width, -1};
+    }
 }
 
 void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex& A,

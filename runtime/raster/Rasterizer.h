@@ -24,6 +24,14 @@ struct Target
     PixelFormat Format;
 };
 
+// Where the texels of one texture row that are not wholly transparent lie: columns
+// First to Last, First > Last when there are none.
+struct RowExtent
+{
+    std::int32_t First;
+    std::int32_t Last;
+};
+
 // Level 0 of an A8R8G8B8 texture.
 struct Texture
 {
@@ -31,7 +39,13 @@ struct Texture
     std::int32_t Pitch; // bytes from one row to the next
     std::int32_t Width;
     std::int32_t Height;
+    // Each row's extent as MeasureRows gives it for the current texels, or null. With it,
+    // blending skips the clear ends of a sprite's rows instead of reading them.
+    const RowExtent* Rows = nullptr;
 };
+
+// Fills Rows[0] to Rows[Height - 1] for Source's texels.
+void MeasureRows(const Texture& Source, RowExtent* Rows);
 
 enum class CullMode : std::uint8_t { None, Clockwise, CounterClockwise };
 enum class AddressMode : std::uint8_t { Wrap, Mirror, Clamp };

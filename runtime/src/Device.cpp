@@ -323,15 +323,11 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE Type, UINT StartVertex, UINT Prim
     if (End > Stream->Length())
         return D3DERR_INVALIDCALL;
 
-    const Texture* Bound = FTextures[0].Get();
+    Texture* Bound = FTextures[0].Get();
     raster::DrawState Draw;
     if (const HRESULT Result = ToDrawState(FState, Bound != nullptr ? &Bound->Top() : nullptr, Draw); FAILED(Result))
         return Result;
-    raster::Texture Sampled{};
-    if (Bound != nullptr) {
-        const Image& Top = Bound->Top();
-        Sampled = {Top.Bits, Top.Pitch, static_cast<std::int32_t>(Top.Width), static_cast<std::int32_t>(Top.Height)};
-    }
+    const raster::Texture Sampled = Bound != nullptr ? Bound->Sampled() : raster::Texture{};
 
     const raster::Target Dest = BackBufferTarget();
     const raster::Texture* Source = Bound != nullptr ? &Sampled : nullptr;

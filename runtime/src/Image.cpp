@@ -47,6 +47,7 @@ HRESULT UnlockImage(Image& Target)
     if (!Target.Locked)
         return D3DERR_INVALIDCALL;
     Target.Locked = false;
+    ++Target.Generation;
     return D3D_OK;
 }
 

@@ -19,6 +19,8 @@ struct Image
     D3DPOOL Pool = D3DPOOL_DEFAULT;
     DWORD Usage = 0;
     bool Locked = false;
+    // Counts unlocks: whatever was worked out from the pixels at an older count is stale.
+    std::uint32_t Generation = 0;
 };
 
 // Bytes a pixel of the formats this runtime stores: A8R8G8B8, X8R8G8B8, R5G6B5; 0 for

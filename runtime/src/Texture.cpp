@@ -3,6 +3,7 @@
 #include "Faults.h"
 #include "Surface.h"
 
+#include <algorithm>
 #include <new>
 
 namespace d3d8 {
@@ -66,16 +67,34 @@ HRESULT Texture::Create(IDirect3DDevice8* Device, const TextureSpec& Spec, Textu
         Levels[I].Bits = Storage.get() + Offset;
         Offset += static_cast<std::size_t>(Levels[I].Pitch) * Levels[I].Height;
     }
+    // Zeroed texels are clear: every row starts out empty.
+    std::unique_ptr<raster::RowExtent[]> Rows(new (std::nothrow) raster::RowExtent[Spec.Height]);
+    if (!Rows)
+        return E_OUTOFMEMORY;
+    std::fill_n(Rows.get(), Spec.Height, raster::RowExtent{static_cast<std::int32_t>(Spec.Width), -1});
 
-    *Made = new (std::nothrow) Texture(Device, std::move(Storage), std::move(Levels), LevelCount);
+    *Made = new (std::nothrow) Texture(Device, std::move(Storage), std::move(Levels), LevelCount, std::move(Rows));
     return *Made != nullptr ? D3D_OK : E_OUTOFMEMORY;
 }
 
 Texture::Texture(IDirect3DDevice8* Device, std::unique_ptr<std::uint8_t[]> Storage, std::unique_ptr<Image[]> Levels,
-                 UINT LevelCount)
+                 UINT LevelCount, std::unique_ptr<raster::RowExtent[]> Rows)
     : DeviceChild(Device, "IDirect3DTexture8"), FStorage(std::move(Storage)), FLevels(std::move(Levels)),
-      FLevelCount(LevelCount)
+      FLevelCount(LevelCount), FRows(std::move(Rows)), FRowsGeneration(FLevels[0].Generation)
 {
+}
+
+raster::Texture Texture::Sampled()
+{
+    const Image& Level = FLevels[0];
+    raster::Texture View{Level.Bits, Level.Pitch, static_cast<std::int32_t>(Level.Width),
+                         static_cast<std::int32_t>(Level.Height)};
+    if (FRowsGeneration != Level.Generation) {
+        raster::MeasureRows(View, FRows.get());
+        FRowsGeneration = Level.Generation;
+    }
+    View.Rows = FRows.get();
+    return View;
 }
 
 bool Texture::Implements(REFIID Iid)

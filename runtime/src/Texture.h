@@ -40,15 +40,20 @@ public:
     // What the rasterizer samples: level 0, and whether it may be read now.
     const Image& Top() const { return FLevels[0]; }
 
+    // Level 0 as the rasterizer reads it, its rows measured afresh if they changed since.
+    raster::Texture Sampled();
+
 private:
     friend class DeviceChild<Texture, IDirect3DTexture8>;
     Texture(IDirect3DDevice8* Device, std::unique_ptr<std::uint8_t[]> Storage, std::unique_ptr<Image[]> Levels,
-            UINT LevelCount);
+            UINT LevelCount, std::unique_ptr<raster::RowExtent[]> Rows);
     ~Texture() = default;
 
     std::unique_ptr<std::uint8_t[]> FStorage; // every level, one after the other
     std::unique_ptr<Image[]> FLevels;         // views into FStorage
     UINT FLevelCount;
+    std::unique_ptr<raster::RowExtent[]> FRows; // level 0's rows, as of FRowsGeneration
+    std::uint32_t FRowsGeneration;
 };
 
 } // namespace d3d8

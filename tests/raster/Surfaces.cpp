@@ -72,11 +72,13 @@ TextureSurface::TextureSurface(const reference::TexelGrid& Texels)
             const std::uint32_t Texel = Texels.At(X, Y);
             std::memcpy(Storage.data() + static_cast<std::size_t>(Y) * Pitch + static_cast<std::size_t>(X) * 4, &Texel, 4);
         }
+    Rows.resize(static_cast<std::size_t>(Height));
+    raster::MeasureRows({Storage.data(), Pitch, Width, Height}, Rows.data());
 }
 
 raster::Texture TextureSurface::View() const
 {
-    return {Storage.data(), Pitch, Width, Height};
+    return {Storage.data(), Pitch, Width, Height, Rows.data()};
 }
 
 namespace {

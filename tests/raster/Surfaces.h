@@ -41,7 +41,8 @@ private:
     std::vector<std::uint8_t> Storage;
 };
 
-// A texture's texels laid out with a pitch wider than a row.
+// A texture's texels laid out with a pitch wider than a row, its rows measured as the
+// device measures them, so that blending may skip their clear ends.
 class TextureSurface
 {
 public:
@@ -53,6 +54,7 @@ private:
     int Height;
     int Pitch;
     std::vector<std::uint8_t> Storage;
+    std::vector<raster::RowExtent> Rows;
 };
 
 // Equal pixel for pixel; otherwise writes Name-actual.ppm and Name-expected.ppm to the
