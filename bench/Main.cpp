@@ -31,6 +31,9 @@ struct Options
     bool Quick = false;
     int ProfileFrames = 0; // > 0: only draw this many frames of one renderer, for a profiler
     std::string ProfileRenderer;
+    int ProfileFish = 10; // the profiled frame's school and target
+    int ProfileWidth = 308;
+    int ProfileHeight = 327;
     std::string SpritePath; // non-empty: only write Fish1 as a 24-bit BMP sprite there
 };
 
@@ -43,6 +46,16 @@ bool ParseOptions(int Argc, char** Argv, Options& Out)
         else if (Arg == "--profile" && I + 2 < Argc) {
             Out.ProfileRenderer = Argv[++I];
             Out.ProfileFrames = std::atoi(Argv[++I]);
+        }
+        else if (Arg == "--fish" && I + 1 < Argc) {
+            Out.ProfileFish = std::atoi(Argv[++I]);
+            if (Out.ProfileFish <= 0)
+                return false;
+        }
+        else if (Arg == "--size" && I + 1 < Argc) {
+            if (std::sscanf(Argv[++I], "%dx%d", &Out.ProfileWidth, &Out.ProfileHeight) != 2 || Out.ProfileWidth <= 0 ||
+                Out.ProfileHeight <= 0)
+                return false;
         }
         else if (Arg == "--write-sprite" && I + 1 < Argc)
             Out.SpritePath = Argv[++I];
@@ -289,14 +302,16 @@ bool WriteSprite(const std::string& Path, const FishPictures& Pictures, std::str
 // One renderer's frame alone, over and over, for callgrind or perf to look at.
 bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Error)
 {
-    const School Fishes = MakeSchool(10);
+    const School Fishes = MakeSchool(Opts.ProfileFish);
+    const int Width = Opts.ProfileWidth;
+    const int Height = Opts.ProfileHeight;
     std::unique_ptr<Renderer> Chosen;
     if (Opts.ProfileRenderer == "ours")
-        Chosen = MakeOurRenderer(308, 327, Fishes, Pictures, Error);
+        Chosen = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
     else if (Opts.ProfileRenderer == "pixman")
-        Chosen = MakePixmanRenderer(308, 327, Fishes, Pictures, Error);
+        Chosen = MakePixmanRenderer(Width, Height, Fishes, Pictures, Error);
     else if (Opts.ProfileRenderer == "sdl")
-        Chosen = MakeSdlRenderer(308, 327, Fishes, Pictures, Error);
+        Chosen = MakeSdlRenderer(Width, Height, Fishes, Pictures, Error);
     else
         Error = "no renderer called " + Opts.ProfileRenderer;
     if (!Chosen)
@@ -378,7 +393,8 @@ int main(int Argc, char** Argv)
 {
     bench::Options Opts;
     if (!bench::ParseOptions(Argc, Argv, Opts)) {
-        std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR] [--profile ours|pixman|sdl FRAMES]\n"
+        std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR]\n"
+                     "                      [--profile ours|pixman|sdl FRAMES [--fish N] [--size WxH]]\n"
                      "                      [--write-sprite FILE.bmp]\n";
         return 2;
     }

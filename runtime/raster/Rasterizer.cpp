@@ -35,7 +35,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 // The SIMD span writer, unless the portable build asks for plain C++ throughout.
 #if defined(__SSE2__) && !defined(FISHTANK_RASTER_PORTABLE)
@@ -705,41 +704,56 @@ TableShader PickTableShader(PixelFormat Format, bool Blend)
     return Blend ? ShadeTableRun<PixelFormat::R5G6B5, true> : ShadeTableRun<PixelFormat::R5G6B5, false>;
 }
 
-enum class ColumnOrder : std::uint8_t { Rising, Falling, Neither };
-
-// Whether a table of texel columns never falls, never rises, or does both (a texture
-// repeated or mirrored across the span). A flat table counts as rising.
-ColumnOrder OrderOf(const std::int32_t* Columns, std::int64_t Count)
+// Where the texel columns of a span cross each texel column, for narrowing its rows to
+// the texels that show. Only for tables that run one way: Cut[c] is the index of the
+// first entry at or past c in the direction they run (>= c rising, < c falling), for c
+// from 0 to the texture's width, found once per triangle instead of once per row.
+class ColumnCuts
 {
-    bool Rises = false;
-    bool Falls = false;
-    for (std::int64_t N = 1; N < Count; ++N) {
-        Rises = Rises || Columns[N] > Columns[N - 1];
-        Falls = Falls || Columns[N] < Columns[N - 1];
-    }
-    return Rises && Falls ? ColumnOrder::Neither : Falls ? ColumnOrder::Falling : ColumnOrder::Rising;
-}
+public:
+    // Textures up to this wide; wider ones are not narrowed.
+    static constexpr std::int32_t MaxWidth = 2048;
 
-// Narrows the pixels First to Last of a row, whose texel columns are Columns[First] to
-// Columns[Last] and run one way, to those whose texels lie within Extent: blending leaves
-// the others as they are. Empty (First > Last) when no texel of the row shows.
-void TrimClearEnds(const RowExtent& Extent, const std::int32_t* Columns, ColumnOrder Order, std::int64_t& First,
-                   std::int64_t& Last)
-{
-    const std::int32_t* Begin = Columns + First;
-    const std::int32_t* End = Columns + Last + 1;
-    const std::int32_t* From;
-    const std::int32_t* To;
-    if (Order == ColumnOrder::Rising) {
-        From = std::lower_bound(Begin, End, Extent.First);
-        To = std::upper_bound(From, End, Extent.Last);
-    } else {
-        From = std::lower_bound(Begin, End, Extent.Last, std::greater<>());
-        To = std::upper_bound(From, End, Extent.First, std::greater<>());
+    // Usable afterwards unless the table runs both ways or the texture is too wide.
+    void Measure(const std::int32_t* Columns, std::int64_t Count, std::int32_t TexWidth)
+    {
+        bool Rises = false;
+        bool Falls = false;
+        for (std::int64_t N = 1; N < Count; ++N) {
+            Rises = Rises || Columns[N] > Columns[N - 1];
+            Falls = Falls || Columns[N] < Columns[N - 1];
+        }
+        if (TexWidth > MaxWidth || (Rises && Falls))
+            return;
+        FRising = !Falls;
+        // Either way the cut moves only forwards as c moves on: up from 0 for a rising
+        // table, down from the width for a falling one.
+        std::int32_t N = 0;
+        for (std::int32_t K = 0; K <= TexWidth; ++K) {
+            const std::int32_t C = FRising ? K : TexWidth - K;
+            while (N < Count && (FRising ? Columns[N] < C : Columns[N] >= C))
+                ++N;
+            FCut[C] = N;
+        }
+        FUsable = true;
     }
-    First = From - Columns;
-    Last = To - Columns - 1;
-}
+
+    bool Usable() const { return FUsable; }
+
+    // Narrows the entries First to Last of the table to those within Extent.
+    void Narrow(const RowExtent& Extent, std::int64_t& First, std::int64_t& Last) const
+    {
+        const std::int32_t From = FCut[FRising ? Extent.First : Extent.Last + 1];
+        const std::int32_t To = FCut[FRising ? Extent.Last + 1 : Extent.First];
+        First = std::max<std::int64_t>(First, From);
+        Last = std::min<std::int64_t>(Last, To - 1);
+    }
+
+private:
+    bool FUsable = false;
+    bool FRising = true;
+    std::int32_t FCut[MaxWidth + 1];
+};
 
 // Every row of a rectangle is covered from Left to Right.
 struct WholeRows
@@ -757,8 +771,9 @@ void RasterizeSeparable(const Context& Ctx, const Setup& S, Spans& Rows, std::in
     const Sampler& Tex = Ctx.Tex;
     std::int32_t Columns[MaxColumnTable];
     FillColumns(Columns, S.U, Tex, Left, Top, Right - Left + 1);
-    const ColumnOrder Order =
-        Ctx.Blend && Tex.Rows != nullptr ? OrderOf(Columns, Right - Left + 1) : ColumnOrder::Neither;
+    ColumnCuts Cuts;
+    if (Ctx.Blend && Tex.Rows != nullptr)
+        Cuts.Measure(Columns, Right - Left + 1, Tex.Width);
     const TableShader Shade = PickTableShader(Ctx.Dest.Format, Ctx.Blend);
     const std::int64_t PixelBytes = Ctx.Dest.Format == PixelFormat::X8R8G8B8 ? 4 : 2;
     Quotient V = S.V.At(Left, Top);
@@ -772,8 +787,8 @@ void RasterizeSeparable(const Context& Ctx, const Setup& S, Spans& Rows, std::in
         Advance(V, S.V.Down, S.V.Den);
         First -= Left;
         Last -= Left;
-        if (First <= Last && Order != ColumnOrder::Neither)
-            TrimClearEnds(Tex.Rows[TexelRow], Columns, Order, First, Last);
+        if (Cuts.Usable())
+            Cuts.Narrow(Tex.Rows[TexelRow], First, Last);
         if (First <= Last)
             Shade(RowOut + First * PixelBytes, Tex.Bits + TexelRow * Tex.Pitch, Columns + First, Last - First + 1);
     }
