@@ -3,7 +3,7 @@
 // covered pixel scales with fish and target size; start-up and mirror times; and the
 // heap allocations a frame makes. Prints markdown tables and writes them, with the
 // scaling data and its plot, to the results folder.
-#include "Allocations.h"
+#include "AllocationCounter.h"
 #include "OurDevice.h"
 #include "Renderers.h"
 #include "Timing.h"
@@ -260,13 +260,13 @@ bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std
         Error = Error.empty() ? "a frame failed" : Error;
         return false;
     }
-    const std::uint64_t Before = AllocationsSoFar();
+    const std::uint64_t Before = allocationcounter::AllocationsSoFar();
     for (int I = 0; I < Frames; ++I)
         if (!Ours->Frame()) {
             Error = "a frame failed";
             return false;
         }
-    const std::uint64_t Made = AllocationsSoFar() - Before;
+    const std::uint64_t Made = allocationcounter::AllocationsSoFar() - Before;
     Report << "### Allocations\n\nHeap allocations (operator new, malloc, calloc, realloc) in " << Frames
            << " frames through our runtime: **" << Made << "**.\n\n";
     return true;

@@ -47,7 +47,9 @@ unset SDL_VIDEODRIVER || true
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The program's own meter: the caption it sets every 50 ms, sampled after a second's warm-up.
+# The program's own meter: the caption it sets every 50 ms, read once a second after a
+# second's warm-up. Reading it starts two X clients, which on two cores cost the program
+# about a tenth of its rate when done five times a second.
 run_fishtank() {
     (cd "$Root/assets" && exec "$Build/fishtank") >"$Work/fishtank.log" 2>&1 &
     Pid=$!
@@ -57,7 +59,7 @@ run_fishtank() {
     while [ "$(date +%s)" -lt "$End" ]; do
         Window=$(xdotool search --name '^FPS = ' 2>/dev/null | head -n 1 || true)
         [ -n "$Window" ] && xdotool getwindowname "$Window" 2>/dev/null | sed -n 's/^FPS = *//p' >>"$Work/samples"
-        sleep 0.2
+        sleep 1
     done
     kill "$Pid" 2>/dev/null || true
     wait "$Pid" 2>/dev/null || true

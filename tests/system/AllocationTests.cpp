@@ -1,90 +1,19 @@
-// A frame allocates nothing: the idle handler, the scene and the runtime's draw path
-// are counted through the program's own operator new.
+// A frame allocates nothing: the idle handler, the scene and the runtime's draw path,
+// counted through every allocation function the test links in.
 #include "TestBinding.h"
 
 #include "app/MainForm.h"
 #include "fish/Fish.h"
 
+#include <AllocationCounter.h>
 #include <PlatformTesting.h>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
-
-namespace {
-
-long Allocations = 0;
-
-} // namespace
-
-// Every form is replaced, not only the plain one: the sanitizers provide their own
-// of each, and a block must be freed by the family that made it.
-namespace {
-
-void* CountedAllocation(std::size_t Size) noexcept
-{
-    ++Allocations;
-    return std::malloc(Size ? Size : 1);
-}
-
-} // namespace
-
-void* operator new(std::size_t Size)
-{
-    if (void* Block = CountedAllocation(Size))
-        return Block;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t Size)
-{
-    return operator new(Size);
-}
-
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept
-{
-    return CountedAllocation(Size);
-}
-
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept
-{
-    return CountedAllocation(Size);
-}
-
-void operator delete(void* Block) noexcept
-{
-    std::free(Block);
-}
-
-void operator delete[](void* Block) noexcept
-{
-    std::free(Block);
-}
-
-void operator delete(void* Block, std::size_t) noexcept
-{
-    std::free(Block);
-}
-
-void operator delete[](void* Block, std::size_t) noexcept
-{
-    std::free(Block);
-}
-
-void operator delete(void* Block, const std::nothrow_t&) noexcept
-{
-    std::free(Block);
-}
-
-void operator delete[](void* Block, const std::nothrow_t&) noexcept
-{
-    std::free(Block);
-}
 
 namespace {
 
@@ -114,12 +43,12 @@ TEST(FrameAllocationTest, AFrameAllocatesNothing)
 
     bool Done = true;
     frmD3D->ApplicationEvents1Idle(frmD3D, Done); // the first frame may set things up
-    const long Before = Allocations;
+    const std::uint64_t Before = allocationcounter::AllocationsSoFar();
     for (int Frame = 0; Frame < 100; ++Frame) {
         Done = true;
         frmD3D->ApplicationEvents1Idle(frmD3D, Done);
     }
-    EXPECT_EQ(Allocations - Before, 0);
+    EXPECT_EQ(allocationcounter::AllocationsSoFar() - Before, 0u);
     EXPECT_TRUE(frmD3D->Rendering);
     EXPECT_EQ(FrameCount, 101);
 

@@ -1,11 +1,11 @@
-#include "Allocations.h"
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-namespace bench {
+namespace allocationcounter {
 
 // The replaced allocation functions have no other way to reach the count than one
 // object of static storage; it lives here, behind this function.
@@ -20,7 +20,7 @@ std::uint64_t AllocationsSoFar()
     return Allocations().load(std::memory_order_relaxed);
 }
 
-} // namespace bench
+} // namespace allocationcounter
 
 extern "C" {
 void* __real_malloc(std::size_t Size);
@@ -32,7 +32,7 @@ namespace {
 
 void* Allocate(std::size_t Size, std::size_t Alignment)
 {
-    bench::Allocations().fetch_add(1, std::memory_order_relaxed);
+    allocationcounter::Allocations().fetch_add(1, std::memory_order_relaxed);
     if (Size == 0)
         Size = 1;
     if (Alignment <= alignof(std::max_align_t))
@@ -106,23 +106,31 @@ void operator delete[](void* Block, std::size_t, std::align_val_t) noexcept
 {
     std::free(Block);
 }
+void operator delete(void* Block, const std::nothrow_t&) noexcept
+{
+    std::free(Block);
+}
+void operator delete[](void* Block, const std::nothrow_t&) noexcept
+{
+    std::free(Block);
+}
 
 // The C allocator, reached through the linker's --wrap: every call to malloc, calloc
 // and realloc from the objects linked here lands on these first.
 extern "C" {
 void* __wrap_malloc(std::size_t Size)
 {
-    bench::Allocations().fetch_add(1, std::memory_order_relaxed);
+    allocationcounter::Allocations().fetch_add(1, std::memory_order_relaxed);
     return __real_malloc(Size);
 }
 void* __wrap_calloc(std::size_t Count, std::size_t Size)
 {
-    bench::Allocations().fetch_add(1, std::memory_order_relaxed);
+    allocationcounter::Allocations().fetch_add(1, std::memory_order_relaxed);
     return __real_calloc(Count, Size);
 }
 void* __wrap_realloc(void* Block, std::size_t Size)
 {
-    bench::Allocations().fetch_add(1, std::memory_order_relaxed);
+    allocationcounter::Allocations().fetch_add(1, std::memory_order_relaxed);
     return __real_realloc(Block, Size);
 }
 }
