@@ -50,12 +50,16 @@ protected:
         return Display->Capture(Display->ClientRect(*Found));
     }
 
-    // Presents until the screen shows the frame: the X server draws asynchronously.
-    testsupport::Image PresentAndCapture(const char* Title, HWND Override, std::uint32_t Expected)
+    // Paints and presents until the screen shows the frame: the X server draws
+    // asynchronously. Each frame is painted afresh, since a discarding swap effect
+    // leaves the back buffer undefined after a present.
+    template <typename Painter>
+    testsupport::Image PresentAndCapture(const char* Title, HWND Override, std::uint32_t Expected, Painter Paint)
     {
         testsupport::Image Picture;
         for (int Attempt = 0; Attempt < 50; ++Attempt) {
             PumpEvents();
+            Paint();
             EXPECT_EQ(Set.Device->Present(nullptr, nullptr, Override, nullptr), D3D_OK);
             Picture = Shown(Title);
             if (Picture.Width > 0 && Picture.At(0, 0) == Expected)
@@ -72,8 +76,8 @@ TEST_F(PresentTest, PutsTheBackBufferIntoTheClientArea)
 {
     SDL_SetWindowTitle(MainWindow.get(), "present exact");
     SDL_ShowWindow(MainWindow.get());
-    PaintQuadrants();
-    const testsupport::Image Picture = PresentAndCapture("present exact", HWND(nullptr), 0xFF0000);
+    const testsupport::Image Picture =
+        PresentAndCapture("present exact", HWND(nullptr), 0xFF0000, [this] { PaintQuadrants(); });
     ASSERT_EQ(Picture.Width, WindowWidth);
     ASSERT_EQ(Picture.Height, WindowHeight);
     EXPECT_EQ(Picture.At(0, 0), 0xFF0000u);
@@ -81,6 +85,59 @@ TEST_F(PresentTest, PutsTheBackBufferIntoTheClientArea)
     EXPECT_EQ(Picture.At(WindowWidth / 2, 0), 0x00FF00u);
     EXPECT_EQ(Picture.At(0, WindowHeight / 2), 0x0000FFu);
     EXPECT_EQ(Picture.At(WindowWidth - 1, WindowHeight - 1), 0xFFFFFFu);
+}
+
+// Frames go out without waiting for the server, through images used in turn: each one
+// must still reach the screen, in order, without another frame to push it out.
+TEST_F(PresentTest, ShowsEachFrameWithoutAnotherBehindIt)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present each");
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present each", 5s));
+    for (const std::uint32_t Colour : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x123456u}) {
+        SCOPED_TRACE(Colour);
+        PumpEvents();
+        ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | Colour, 0, 0), D3D_OK);
+        ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
+        testsupport::Image Picture;
+        for (int Attempt = 0; Attempt < 100; ++Attempt) {
+            Picture = Shown("present each");
+            if (Picture.Width == WindowWidth && Picture.At(WindowWidth - 1, WindowHeight - 1) == Colour)
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_EQ(Picture.Width, WindowWidth);
+        EXPECT_EQ(Picture.At(0, 0), Colour);
+        EXPECT_EQ(Picture.At(WindowWidth - 1, WindowHeight - 1), Colour);
+    }
+}
+
+// A copying swap effect keeps the frame in the back buffer after a present, as the
+// screen shows it, frame after frame.
+TEST_F(PresentTest, KeepsTheFrameForACopyingSwapEffect)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present copy");
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present copy", 5s));
+    Set.Device.Clear();
+    D3DPRESENT_PARAMETERS Parameters = ProgramParameters(D3DFMT_X8R8G8B8);
+    Parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+    ASSERT_EQ(Set.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, HandleOf(MainWindow.get()),
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters, Set.Device.Out()),
+              D3D_OK);
+    for (const std::uint32_t Colour : {0xFF0000u, 0x00FF00u, 0x0000FFu}) {
+        PumpEvents();
+        ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | Colour, 0, 0), D3D_OK);
+        ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
+        EXPECT_EQ(BackBufferPixel(Set.Device.Get(), 0, 0), Colour);
+    }
+    testsupport::Image Picture;
+    for (int Attempt = 0; Attempt < 100 && !(Picture.Width > 0 && Picture.At(0, 0) == 0x0000FFu); ++Attempt) {
+        Picture = Shown("present copy");
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GT(Picture.Width, 0);
+    EXPECT_EQ(Picture.At(0, 0), 0x0000FFu);
 }
 
 TEST_F(PresentTest, StretchesToAClientAreaThatHasGrown)
@@ -93,7 +150,7 @@ TEST_F(PresentTest, StretchesToAClientAreaThatHasGrown)
 
     testsupport::Image Picture;
     for (int Attempt = 0; Attempt < 50 && Picture.Width != 2 * WindowWidth; ++Attempt) {
-        Picture = PresentAndCapture("present stretched", HWND(nullptr), 0xFF0000);
+        Picture = PresentAndCapture("present stretched", HWND(nullptr), 0xFF0000, [this] { PaintQuadrants(); });
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_EQ(Picture.Width, 2 * WindowWidth);
@@ -112,8 +169,9 @@ TEST_F(PresentTest, PresentsIntoAnOverrideWindow)
     Window Other = MakeWindow("present override", WindowWidth, WindowHeight);
     ASSERT_TRUE(Other);
     SDL_ShowWindow(Other.get());
-    ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 255), 0, 0), D3D_OK);
-    const testsupport::Image Picture = PresentAndCapture("present override", HandleOf(Other.get()), 0xFF00FF);
+    const testsupport::Image Picture = PresentAndCapture("present override", HandleOf(Other.get()), 0xFF00FF, [this] {
+        ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 255), 0, 0), D3D_OK);
+    });
     ASSERT_GT(Picture.Width, 0);
     EXPECT_EQ(Picture.At(WindowWidth / 2, WindowHeight / 2), 0xFF00FFu);
 }

@@ -1,13 +1,17 @@
-// Presentation through SDL's window surface: the back buffer is blitted (converted and,
-// when the client area has another size, stretched nearest-pixel) into the surface SDL
-// keeps for the window, and SDL puts that on the screen (XShm under X11). Measured
-// under Xvfb this beat an SDL_Renderer with a streaming texture, and it needs no
-// renderer on a window the toolkit made without one.
+// Presentation into SDL windows. Where the window is an X11 window of the frame's size
+// and layout, frames go to it through shared memory without waiting for the server
+// (XShmSwapChain). Anywhere else the back buffer is blitted (converted and, when the
+// client area has another size, stretched nearest-pixel) into the surface SDL keeps for
+// the window, and SDL puts that on the screen; measured under Xvfb this beat an
+// SDL_Renderer with a streaming texture, and it needs no renderer on a window the
+// toolkit made without one.
 #include "../Presentation.h"
+#include "XShmSwapChain.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace d3d8 {
@@ -16,6 +20,13 @@ struct Presenter
 {
     // Wraps the back buffer's pixels; owned here, freed in Close.
     SDL_Surface* Source = nullptr;
+    raster::PixelFormat Format = raster::PixelFormat::X8R8G8B8;
+    // The chain for the window and size it was last tried for, null if it could not be
+    // had there; tried again only when either changes.
+    std::unique_ptr<XShmSwapChain> Chain;
+    std::uint32_t ChainWindow = 0;
+    int ChainWidth = 0;
+    int ChainHeight = 0;
 };
 
 namespace {
@@ -68,6 +79,7 @@ Presenter* Open(const FrameBuffer& Frame)
     auto* Opened = new (std::nothrow) Presenter;
     if (Opened == nullptr)
         return nullptr;
+    Opened->Format = Frame.Format;
     Opened->Source = SDL_CreateRGBSurfaceWithFormatFrom(Frame.Bits, Frame.Width, Frame.Height,
                                                         static_cast<int>(SDL_BITSPERPIXEL(Format)), Frame.Pitch,
                                                         Format);
@@ -95,6 +107,30 @@ bool ToSdlRect(const RECT* Rect, const SDL_Surface* Surface, SDL_Rect& Out)
     return Out.w > 0 && Out.h > 0;
 }
 
+// The whole frame through the window's swap chain, where it has one: same size, and the
+// frame's layout. False, with nothing done, for SDL's way instead.
+bool PresentDirect(Presenter* Target, SDL_Window* Found, std::uint32_t Window, const PresentRects& Rects)
+{
+    if (Rects.Source != nullptr || Rects.Dest != nullptr || Target->Format != raster::PixelFormat::X8R8G8B8)
+        return false;
+    int Width = 0;
+    int Height = 0;
+    SDL_GetWindowSizeInPixels(Found, &Width, &Height);
+    if (Width != Target->Source->w || Height != Target->Source->h)
+        return false;
+    if (Window != Target->ChainWindow || Width != Target->ChainWidth || Height != Target->ChainHeight) {
+        Target->Chain.reset();
+        Target->Chain = XShmSwapChain::Open(Found, Width, Height);
+        Target->ChainWindow = Window;
+        Target->ChainWidth = Width;
+        Target->ChainHeight = Height;
+    }
+    if (!Target->Chain)
+        return false;
+    Target->Chain->Present(static_cast<const std::uint8_t*>(Target->Source->pixels), Target->Source->pitch);
+    return true;
+}
+
 PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects)
 {
     SDL_Window* Found = Window != 0 ? SDL_GetWindowFromID(Window) : nullptr;
@@ -102,6 +138,9 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
         return PresentStatus::NoWindow;
     if ((SDL_GetWindowFlags(Found) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
         return PresentStatus::NotVisible;
+
+    if (PresentDirect(Target, Found, Window, Rects))
+        return PresentStatus::Shown;
 
     // SDL rebuilds the window surface when the window changed size; a surface that went
     // stale between fetch and update is fetched once more.
@@ -123,6 +162,7 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
 
 void Close(Presenter* Target)
 {
+    Target->Chain.reset();
     SDL_FreeSurface(Target->Source);
     delete Target;
 }

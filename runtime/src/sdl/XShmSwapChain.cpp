@@ -1,0 +1,237 @@
+#include "XShmSwapChain.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace d3d8 {
+namespace {
+
+constexpr int ImageCount = 2;
+
+// Xlib hands errors to one handler per process, with no way to pass it anything, and its
+// default handler ends the process. Attaching a segment is the one request here that can
+// fail in normal use (a server on another host, or in another IPC namespace, cannot see
+// our memory), so around it errors are only counted, in this one counter, on the thread
+// that drives SDL's video, as SDL itself does around its own attach.
+int TrappedErrors = 0;
+
+int CountError(Display*, XErrorEvent*)
+{
+    ++TrappedErrors;
+    return 0;
+}
+
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap(Display* Connection) : FConnection(Connection)
+    {
+        XSync(FConnection, False);
+        TrappedErrors = 0;
+        FPrevious = XSetErrorHandler(CountError);
+    }
+
+    ~ErrorTrap()
+    {
+        XSync(FConnection, False);
+        XSetErrorHandler(FPrevious);
+    }
+
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    // Whether any request made since the trap was set has failed.
+    bool Failed()
+    {
+        XSync(FConnection, False);
+        return TrappedErrors != 0;
+    }
+
+private:
+    Display* FConnection;
+    XErrorHandler FPrevious = nullptr;
+};
+
+struct SharedImage
+{
+    XShmSegmentInfo Segment{};
+    XImage* Picture = nullptr;
+    bool Attached = false;
+    bool InFlight = false;
+    unsigned long Request = 0; // the sequence number of its last put
+};
+
+// Rows into the shared image with streaming stores: the X server reads the image from
+// another core at once, and finds it in memory rather than in this core's cache.
+void CopyRows(const std::uint8_t* From, std::int32_t FromPitch, XImage* To, int Width, int Height)
+{
+    const auto RowBytes = static_cast<std::size_t>(Width) * 4;
+    for (int Row = 0; Row < Height; ++Row) {
+        const std::uint8_t* Source = From + static_cast<std::ptrdiff_t>(Row) * FromPitch;
+        auto* Dest = reinterpret_cast<std::uint8_t*>(To->data) + static_cast<std::ptrdiff_t>(Row) * To->bytes_per_line;
+#if defined(__SSE2__)
+        if (reinterpret_cast<std::uintptr_t>(Dest) % 16 == 0) {
+            std::size_t Done = 0;
+            for (; Done + 16 <= RowBytes; Done += 16)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(Dest + Done),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + Done)));
+            std::memcpy(Dest + Done, Source + Done, RowBytes - Done);
+            continue;
+        }
+#endif
+        std::memcpy(Dest, Source, RowBytes);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+} // namespace
+
+struct XShmSwapChain::State
+{
+    Display* Connection = nullptr;
+    ::Window Target = 0;
+    GC Context = nullptr;
+    int Width = 0;
+    int Height = 0;
+    SharedImage Images[ImageCount];
+    int Next = 0;
+
+    ~State()
+    {
+        // SDL's connection is gone once its video is shut down; the server then dropped
+        // our attachments with it, and only our side is left to undo.
+        const bool Connected = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        if (Connected) {
+            XSync(Connection, False);
+            for (SharedImage& Image : Images)
+                if (Image.Attached)
+                    XShmDetach(Connection, &Image.Segment);
+            if (Context != nullptr)
+                XFreeGC(Connection, Context);
+            XSync(Connection, False);
+        }
+        for (SharedImage& Image : Images) {
+            if (Image.Segment.shmaddr != nullptr)
+                shmdt(Image.Segment.shmaddr);
+            if (Image.Picture != nullptr) {
+                Image.Picture->data = nullptr; // the segment's, detached above
+                XDestroyImage(Image.Picture);
+            }
+        }
+    }
+
+    // Whether the server has handled request Request: Xlib learns the last request the
+    // server handled from every event and reply it reads.
+    bool Handled(unsigned long Request) const
+    {
+        return static_cast<long>(LastKnownRequestProcessed(Connection) - Request) >= 0;
+    }
+
+    bool MakeImage(SharedImage& Image, Visual* Look, int Depth)
+    {
+        Image.Picture = XShmCreateImage(Connection, Look, static_cast<unsigned>(Depth), ZPixmap, nullptr,
+                                        &Image.Segment, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+        // The frame's bytes go in as they are: B, G, R, X in each 32-bit pixel.
+        if (Image.Picture == nullptr || Image.Picture->bits_per_pixel != 32 || Image.Picture->byte_order != LSBFirst ||
+            Image.Picture->bytes_per_line < Width * 4)
+            return false;
+        Image.Segment.shmid = shmget(IPC_PRIVATE,
+                                     static_cast<std::size_t>(Image.Picture->bytes_per_line) * static_cast<std::size_t>(Height),
+                                     IPC_CREAT | 0600);
+        if (Image.Segment.shmid < 0)
+            return false;
+        void* Mapped = shmat(Image.Segment.shmid, nullptr, 0);
+        if (Mapped == reinterpret_cast<void*>(-1)) {
+            shmctl(Image.Segment.shmid, IPC_RMID, nullptr);
+            return false;
+        }
+        Image.Segment.shmaddr = static_cast<char*>(Mapped);
+        Image.Picture->data = Image.Segment.shmaddr;
+        Image.Segment.readOnly = True;
+        {
+            ErrorTrap Trap(Connection);
+            Image.Attached = XShmAttach(Connection, &Image.Segment) != 0 && !Trap.Failed();
+        }
+        // Marked for removal at once: it goes when the server and we have both let go,
+        // however the process ends.
+        shmctl(Image.Segment.shmid, IPC_RMID, nullptr);
+        return Image.Attached;
+    }
+};
+
+std::unique_ptr<XShmSwapChain> XShmSwapChain::Open(SDL_Window* Window, int Width, int Height)
+{
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (Width <= 0 || Height <= 0 || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE ||
+        Info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    std::unique_ptr<State> Opened(new (std::nothrow) State);
+    if (!Opened)
+        return nullptr;
+    Opened->Connection = Info.info.x11.display;
+    Opened->Target = Info.info.x11.window;
+    Opened->Width = Width;
+    Opened->Height = Height;
+    if (XShmQueryExtension(Opened->Connection) != True)
+        return nullptr;
+    XWindowAttributes Attributes;
+    if (XGetWindowAttributes(Opened->Connection, Opened->Target, &Attributes) == 0)
+        return nullptr;
+    // SDL gives its windows a direct-colour visual where it can (for gamma ramps, with an
+    // identity map unless asked otherwise) and puts its own frames there unchanged; so
+    // do we.
+    const Visual* Look = Attributes.visual;
+    if (Attributes.depth != 24 || Look == nullptr || (Look->c_class != TrueColor && Look->c_class != DirectColor) ||
+        Look->red_mask != 0xFF0000 || Look->green_mask != 0xFF00 || Look->blue_mask != 0xFF)
+        return nullptr;
+    for (SharedImage& Image : Opened->Images)
+        if (!Opened->MakeImage(Image, Attributes.visual, Attributes.depth))
+            return nullptr;
+    Opened->Context = XCreateGC(Opened->Connection, Opened->Target, 0, nullptr);
+    if (Opened->Context == nullptr)
+        return nullptr;
+    std::unique_ptr<XShmSwapChain> Made(new (std::nothrow) XShmSwapChain(std::move(Opened)));
+    return Made;
+}
+
+XShmSwapChain::XShmSwapChain(std::unique_ptr<State> Opened) : FState(std::move(Opened)) {}
+
+XShmSwapChain::~XShmSwapChain() = default;
+
+void XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitch)
+{
+    State& S = *FState;
+    SharedImage& Image = S.Images[S.Next];
+    S.Next = (S.Next + 1) % ImageCount;
+    // The server may still be reading this image for the put before last. Usually its
+    // word has come in with the events SDL read since; if not, whatever has arrived is
+    // read now, and only then is the server waited for.
+    if (Image.InFlight && !S.Handled(Image.Request)) {
+        XEventsQueued(S.Connection, QueuedAfterReading);
+        if (!S.Handled(Image.Request))
+            XSync(S.Connection, False);
+    }
+    CopyRows(Bits, Pitch, Image.Picture, S.Width, S.Height);
+    Image.Request = NextRequest(S.Connection);
+    XShmPutImage(S.Connection, S.Target, S.Context, Image.Picture, 0, 0, 0, 0, static_cast<unsigned>(S.Width),
+                 static_cast<unsigned>(S.Height), True);
+    XFlush(S.Connection);
+    Image.InFlight = true;
+}
+
+} // namespace d3d8
