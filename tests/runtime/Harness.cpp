@@ -5,7 +5,8 @@
 
 namespace runtimetest {
 
-XScreen::XScreen(const std::string& Screen) : FServer(Screen)
+XScreen::XScreen(const std::string& Screen, const std::vector<std::string>& ServerOptions)
+    : FServer(Screen, ServerOptions)
 {
     if (!FServer.Ok() || setenv("DISPLAY", FServer.Display().c_str(), 1) != 0)
         return;

@@ -25,7 +25,7 @@ namespace runtimetest {
 class XScreen
 {
 public:
-    explicit XScreen(const std::string& Screen);
+    explicit XScreen(const std::string& Screen, const std::vector<std::string>& ServerOptions = {});
     ~XScreen();
     XScreen(const XScreen&) = delete;
     XScreen& operator=(const XScreen&) = delete;

@@ -69,6 +69,9 @@ protected:
         return Picture;
     }
 
+    // Presents five frames of one colour each, and sees each on the screen in turn.
+    void ShowEachFrame(const char* Title);
+
     std::unique_ptr<testsupport::XDisplay> Display;
 };
 
@@ -88,12 +91,13 @@ TEST_F(PresentTest, PutsTheBackBufferIntoTheClientArea)
 }
 
 // Frames go out without waiting for the server, through images used in turn: each one
-// must still reach the screen, in order, without another frame to push it out.
-TEST_F(PresentTest, ShowsEachFrameWithoutAnotherBehindIt)
+// must still reach the screen, in order, without another frame to push it out. On a
+// server that cannot share memory with us (a remote display, say) they take SDL's way.
+void PresentTest::ShowEachFrame(const char* Title)
 {
-    SDL_SetWindowTitle(MainWindow.get(), "present each");
+    SDL_SetWindowTitle(MainWindow.get(), Title);
     SDL_ShowWindow(MainWindow.get());
-    ASSERT_TRUE(Display->WaitForWindowNamed("present each", 5s));
+    ASSERT_TRUE(Display->WaitForWindowNamed(Title, 5s));
     for (const std::uint32_t Colour : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x123456u}) {
         SCOPED_TRACE(Colour);
         PumpEvents();
@@ -101,8 +105,9 @@ TEST_F(PresentTest, ShowsEachFrameWithoutAnotherBehindIt)
         ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
         testsupport::Image Picture;
         for (int Attempt = 0; Attempt < 100; ++Attempt) {
-            Picture = Shown("present each");
-            if (Picture.Width == WindowWidth && Picture.At(WindowWidth - 1, WindowHeight - 1) == Colour)
+            Picture = Shown(Title);
+            if (Picture.Width == WindowWidth &&
+                Picture.At(WindowWidth - 1, WindowHeight - 1) == Colour)
                 break;
             std::this_thread::sleep_for(20ms);
         }
@@ -110,6 +115,22 @@ TEST_F(PresentTest, ShowsEachFrameWithoutAnotherBehindIt)
         EXPECT_EQ(Picture.At(0, 0), Colour);
         EXPECT_EQ(Picture.At(WindowWidth - 1, WindowHeight - 1), Colour);
     }
+}
+
+TEST_F(PresentTest, ShowsEachFrameWithoutAnotherBehindIt)
+{
+    ShowEachFrame("present each");
+}
+
+class PresentWithoutSharedMemoryTest : public PresentTest
+{
+protected:
+    static void SetUpTestSuite() { Screen = new XScreen("1024x768x24", {"-extension", "MIT-SHM"}); }
+};
+
+TEST_F(PresentWithoutSharedMemoryTest, ShowsEachFrameThroughSdl)
+{
+    ShowEachFrame("present without shared memory");
 }
 
 // A copying swap effect keeps the frame in the back buffer after a present, as the

@@ -142,7 +142,7 @@ void Process::Terminate()
     }
 }
 
-XvfbServer::XvfbServer(const std::string& Screen)
+XvfbServer::XvfbServer(const std::string& Screen, const std::vector<std::string>& Options)
 {
     int Pipe[2];
     if (pipe(Pipe) != 0)
@@ -153,6 +153,7 @@ XvfbServer::XvfbServer(const std::string& Screen)
     Process::Options Opts;
     Opts.Argv = {"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", Screen, "-nolisten", "tcp",
                  "-noreset"};
+    Opts.Argv.insert(Opts.Argv.end(), Options.begin(), Options.end());
     Opts.StderrPath = "/dev/null";
     try {
         FServer = std::make_unique<Process>(Opts);

@@ -49,8 +49,9 @@ private:
 class XvfbServer
 {
 public:
-    // Screen as Xvfb takes it: "WIDTHxHEIGHTxDEPTH".
-    explicit XvfbServer(const std::string& Screen = "1024x768x24");
+    // Screen as Xvfb takes it: "WIDTHxHEIGHTxDEPTH"; Options go on its command line
+    // as well, e.g. {"-extension", "MIT-SHM"} for a server without shared memory.
+    explicit XvfbServer(const std::string& Screen = "1024x768x24", const std::vector<std::string>& Options = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
