@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev
   libgtest-dev libgmock-dev
   xvfb xdotool x11-utils x11-apps xfonts-base openbox imagemagick
-  libx11-dev libxtst-dev libpng-dev
+  libx11-dev libxext-dev libxtst-dev libpng-dev
   locales
 )
 if [ "${1:-}" = "--tests" ]; then
