@@ -1029,7 +1029,7 @@ bool DrawRectangle(const Context& Ctx, CullMode Cull, const Vertex (&First)[3], 
     FixedVertex Q[3];
     std::int64_t AreaP = 0;
     std::int64_t AreaQ = 0;
-    if (!SnapFacing(Ctx, Cull, First, P, AreaP) || !SnapFacing(Ctx, Cull, Second, Q, AreaQ) || AreaP != AreaQ)
+    if (!SnapFacing(Ctx, Cull, First, P, AreaP) || !SnapFacing(Ctx, Cull, Second, Q, AreaQ))
         return false;
     const auto [Left, Right] = std::minmax({P[0].X, P[1].X, P[2].X});
     const auto [Top, Bottom] = std::minmax({P[0].Y, P[1].Y, P[2].Y});

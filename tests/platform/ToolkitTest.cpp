@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramLikeForm.h"
 #include "ScriptedBackend.h"
 
 namespace {
@@ -24,25 +25,10 @@ std::string FillLine()
     return Text;
 }
 
-// A form like the program's: 308 x 327, centred, with an application-events
-// component, counting what the toolkit raises.
-class TTestForm : public TForm
+class TTestForm : public TProgramLikeForm
 {
 public:
-    explicit TTestForm(TComponent* AOwner) : TForm(AOwner), Events(new TApplicationEvents(this))
-    {
-        Width = 308;
-        Height = 327;
-        Position = poDesktopCenter;
-        SetCaption("frmTest");
-        OnActivate = [this](TObject*) { ++Activations; };
-        Events->OnMinimize = [this](TObject*) { Raised.push_back("minimize"); };
-        Events->OnRestore = [this](TObject*) { Raised.push_back("restore"); };
-    }
-
-    TApplicationEvents* Events;
-    int Activations = 0;
-    Lines Raised;
+    explicit TTestForm(TComponent* AOwner) : TProgramLikeForm(AOwner, "frmTest") {}
 };
 
 TTestForm* TestForm = nullptr;

@@ -11,6 +11,8 @@
 #include <Xvfb.h>
 #include <XWindows.h>
 
+#include "ProgramLikeForm.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -39,29 +41,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const std::string WindowCaption = "platform window test";
 
-class TWindowForm : public TForm
+class TWindowForm : public TProgramLikeForm
 {
 public:
-    explicit TWindowForm(TComponent* AOwner) : TForm(AOwner), Events(new TApplicationEvents(this))
-    {
-        Width = 308;
-        Height = 327;
-        Position = poDesktopCenter;
-        SetCaption(WindowCaption);
-        OnActivate = [this](TObject*) { ++Activations; };
-        OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
-            Keys.push_back(Key);
-            if (Key == VK_ESCAPE)
-                Close();
-        };
-        Events->OnMinimize = [this](TObject*) { Raised.push_back("minimize"); };
-        Events->OnRestore = [this](TObject*) { Raised.push_back("restore"); };
-    }
-
-    TApplicationEvents* Events;
-    int Activations = 0;
-    std::vector<std::string> Raised;
-    std::vector<WORD> Keys;
+    explicit TWindowForm(TComponent* AOwner) : TProgramLikeForm(AOwner, WindowCaption) {}
 };
 
 TWindowForm* WindowForm = nullptr;

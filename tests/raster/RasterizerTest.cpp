@@ -90,6 +90,26 @@ Canvas RandomCanvas(int Width, int Height, PixelFormat Format, std::mt19937& Ran
     return Out;
 }
 
+// Count random cases in each format over a random canvas: Draw draws case N into the
+// target with the rasterizer and into the model's canvas, and the two must agree after
+// every case, with nothing written outside the target. Name prefixes the images saved
+// on a mismatch.
+template <typename Drawer>
+void EachCaseMatchesTheModel(const char* Name, int Width, int Height, int Count, std::mt19937& Random, Drawer Draw)
+{
+    for (PixelFormat Format : Formats) {
+        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
+        GuardedTarget Target(Width, Height, Format);
+        Target.Write(Expected);
+        for (int N = 0; N < Count; ++N) {
+            Draw(Target, Expected, N);
+            const std::string Image = std::string(Name) + "-" + FormatName(Format) + "-" + std::to_string(N);
+            ASSERT_TRUE(SameImage(Target.Read(), Expected, Image)) << Name << " " << N;
+        }
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+}
+
 // A texel grid whose every texel names its own column and row.
 TexelGrid IndexTexels(int Width, int Height)
 {
@@ -636,40 +656,32 @@ TEST(RasterRandom, TrianglesMatchTheModel)
     std::mt19937 Random(20240611);
     std::uniform_real_distribution<float> Position(-1.3f, 1.3f);
     std::uniform_real_distribution<float> Texcoord(-2.0f, 3.0f);
-    for (PixelFormat Format : Formats) {
-        constexpr int Width = 48, Height = 40;
-        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
-        GuardedTarget Target(Width, Height, Format);
-        Target.Write(Expected);
-        for (int N = 0; N < 600; ++N) {
-            const int TexWidth = 1 + static_cast<int>(Random() % 17), TexHeight = 1 + static_cast<int>(Random() % 17);
-            const TexelGrid Texels = RandomTexels(TexWidth, TexHeight, Random);
-            const TextureSurface Tex(Texels);
-            const raster::Texture View = Tex.View();
-            const bool OnCentres = Random() % 3 == 0; // vertices on pixel centres: ties everywhere
-            const auto MakeVertex = [&] {
-                Vertex V{Position(Random), Position(Random), Random() % 8 == 0 ? Position(Random) : 0.0f,
-                         Texcoord(Random), Texcoord(Random)};
-                if (OnCentres) {
-                    V.X = std::round(V.X * Width / 2) / (Width / 2);
-                    V.Y = std::round(V.Y * Height / 2) / (Height / 2);
-                }
-                return V;
-            };
-            const Vertex A = MakeVertex(), B = MakeVertex(), C = MakeVertex();
-            DrawState State;
-            State.Cull = static_cast<CullMode>(Random() % 3);
-            State.AddressU = static_cast<AddressMode>(Random() % 3);
-            State.AddressV = static_cast<AddressMode>(Random() % 3);
-            State.AlphaBlend = Random() % 2 == 0;
-            const bool Untextured = Random() % 20 == 0;
-            raster::DrawTriangle(Target.View(), Untextured ? nullptr : &View, State, A, B, C);
-            reference::DrawTriangle(Expected, Untextured ? nullptr : &Texels, State, A, B, C);
-            const std::string Name = std::string("random-") + FormatName(Format) + "-" + std::to_string(N);
-            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "triangle " << N;
-        }
-        EXPECT_TRUE(Target.GuardsIntact());
-    }
+    constexpr int Width = 48, Height = 40;
+    EachCaseMatchesTheModel("random", Width, Height, 600, Random, [&](GuardedTarget& Target, Canvas& Expected, int) {
+        const int TexWidth = 1 + static_cast<int>(Random() % 17), TexHeight = 1 + static_cast<int>(Random() % 17);
+        const TexelGrid Texels = RandomTexels(TexWidth, TexHeight, Random);
+        const TextureSurface Tex(Texels);
+        const raster::Texture View = Tex.View();
+        const bool OnCentres = Random() % 3 == 0; // vertices on pixel centres: ties everywhere
+        const auto MakeVertex = [&] {
+            Vertex V{Position(Random), Position(Random), Random() % 8 == 0 ? Position(Random) : 0.0f,
+                     Texcoord(Random), Texcoord(Random)};
+            if (OnCentres) {
+                V.X = std::round(V.X * Width / 2) / (Width / 2);
+                V.Y = std::round(V.Y * Height / 2) / (Height / 2);
+            }
+            return V;
+        };
+        const Vertex A = MakeVertex(), B = MakeVertex(), C = MakeVertex();
+        DrawState State;
+        State.Cull = static_cast<CullMode>(Random() % 3);
+        State.AddressU = static_cast<AddressMode>(Random() % 3);
+        State.AddressV = static_cast<AddressMode>(Random() % 3);
+        State.AlphaBlend = Random() % 2 == 0;
+        const bool Untextured = Random() % 20 == 0;
+        raster::DrawTriangle(Target.View(), Untextured ? nullptr : &View, State, A, B, C);
+        reference::DrawTriangle(Expected, Untextured ? nullptr : &Texels, State, A, B, C);
+    });
 }
 
 // Quads like the program's over a canvas wide enough for long spans: textures with runs
@@ -681,33 +693,25 @@ TEST(RasterRandom, ProgramQuadsOverLongSpansMatchTheModel)
     std::mt19937 Random(20240612);
     std::uniform_real_distribution<float> Corner(-1.2f, 1.0f);
     std::uniform_real_distribution<float> Extent(0.05f, 1.2f);
-    for (PixelFormat Format : Formats) {
-        constexpr int Width = 203, Height = 97;
-        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
-        GuardedTarget Target(Width, Height, Format);
-        Target.Write(Expected);
-        for (int N = 0; N < 120; ++N) {
-            const int TexSize = N % 3 == 0 ? 128 : 1 + static_cast<int>(Random() % 300);
-            TexelGrid Texels{TexSize, TexSize, {}};
-            for (int T = 0; T < TexSize * TexSize;) {
-                // Runs of one kind, as a sprite's key colour gives.
-                const auto Kind = Random() % 8;
-                const auto Alpha = static_cast<std::uint32_t>(Kind < 3 ? 0 : Kind < 7 ? 255 : 1 + Random() % 254);
-                for (int Run = 1 + static_cast<int>(Random() % 20); Run > 0 && T < TexSize * TexSize; --Run, ++T)
-                    Texels.Texels.push_back(Alpha << 24 | static_cast<std::uint32_t>(Random() & 0xFFFFFF));
-            }
-            const TextureSurface Tex(Texels);
-            const float Left = Corner(Random), Bottom = Corner(Random);
-            const Quad Q = ClipQuad(Left, Bottom, Left + Extent(Random), Bottom + Extent(Random));
-            DrawState State;
-            State.AlphaBlend = Random() % 4 != 0;
-            DrawQuad(Target, &Tex, State, Q);
-            DrawQuad(Expected, &Texels, State, Q);
-            const std::string Name = std::string("program-quad-") + FormatName(Format) + "-" + std::to_string(N);
-            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "quad " << N;
+    constexpr int Width = 203, Height = 97;
+    EachCaseMatchesTheModel("program-quad", Width, Height, 120, Random, [&](GuardedTarget& Target, Canvas& Expected, int N) {
+        const int TexSize = N % 3 == 0 ? 128 : 1 + static_cast<int>(Random() % 300);
+        TexelGrid Texels{TexSize, TexSize, {}};
+        for (int T = 0; T < TexSize * TexSize;) {
+            // Runs of one kind, as a sprite's key colour gives.
+            const auto Kind = Random() % 8;
+            const auto Alpha = static_cast<std::uint32_t>(Kind < 3 ? 0 : Kind < 7 ? 255 : 1 + Random() % 254);
+            for (int Run = 1 + static_cast<int>(Random() % 20); Run > 0 && T < TexSize * TexSize; --Run, ++T)
+                Texels.Texels.push_back(Alpha << 24 | static_cast<std::uint32_t>(Random() & 0xFFFFFF));
         }
-        EXPECT_TRUE(Target.GuardsIntact());
-    }
+        const TextureSurface Tex(Texels);
+        const float Left = Corner(Random), Bottom = Corner(Random);
+        const Quad Q = ClipQuad(Left, Bottom, Left + Extent(Random), Bottom + Extent(Random));
+        DrawState State;
+        State.AlphaBlend = Random() % 4 != 0;
+        DrawQuad(Target, &Tex, State, Q);
+        DrawQuad(Expected, &Texels, State, Q);
+    });
 }
 
 // Large triangles of every slope, so that span ends move by a few columns a row (carried
@@ -717,29 +721,21 @@ TEST(RasterRandom, LargeTrianglesOfEverySlopeMatchTheModel)
     std::mt19937 Random(20240613);
     std::uniform_real_distribution<float> Position(-1.5f, 1.5f);
     std::uniform_real_distribution<float> Texcoord(-1.0f, 2.0f);
-    for (PixelFormat Format : Formats) {
-        constexpr int Width = 160, Height = 120;
-        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
-        GuardedTarget Target(Width, Height, Format);
-        Target.Write(Expected);
-        for (int N = 0; N < 150; ++N) {
-            const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 40), 1 + static_cast<int>(Random() % 40), Random);
-            const TextureSurface Tex(Texels);
-            const raster::Texture View = Tex.View();
-            const auto MakeVertex = [&] { return Vertex{Position(Random), Position(Random), 0.0f, Texcoord(Random), Texcoord(Random)}; };
-            const Vertex A = MakeVertex(), B = MakeVertex(), C = MakeVertex();
-            DrawState State;
-            State.Cull = CullMode::None;
-            State.AddressU = static_cast<AddressMode>(Random() % 3);
-            State.AddressV = static_cast<AddressMode>(Random() % 3);
-            State.AlphaBlend = Random() % 3 != 0;
-            raster::DrawTriangle(Target.View(), &View, State, A, B, C);
-            reference::DrawTriangle(Expected, &Texels, State, A, B, C);
-            const std::string Name = std::string("large-") + FormatName(Format) + "-" + std::to_string(N);
-            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "triangle " << N;
-        }
-        EXPECT_TRUE(Target.GuardsIntact());
-    }
+    constexpr int Width = 160, Height = 120;
+    EachCaseMatchesTheModel("large", Width, Height, 150, Random, [&](GuardedTarget& Target, Canvas& Expected, int) {
+        const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 40), 1 + static_cast<int>(Random() % 40), Random);
+        const TextureSurface Tex(Texels);
+        const raster::Texture View = Tex.View();
+        const auto MakeVertex = [&] { return Vertex{Position(Random), Position(Random), 0.0f, Texcoord(Random), Texcoord(Random)}; };
+        const Vertex A = MakeVertex(), B = MakeVertex(), C = MakeVertex();
+        DrawState State;
+        State.Cull = CullMode::None;
+        State.AddressU = static_cast<AddressMode>(Random() % 3);
+        State.AddressV = static_cast<AddressMode>(Random() % 3);
+        State.AlphaBlend = Random() % 3 != 0;
+        raster::DrawTriangle(Target.View(), &View, State, A, B, C);
+        reference::DrawTriangle(Expected, &Texels, State, A, B, C);
+    });
 }
 
 // Spans thousands of pixels long under a triangle reaching the guard band: the largest
@@ -777,33 +773,25 @@ TEST(RasterRandom, SeparableQuadsInEveryAddressModeMatchTheModel)
     std::uniform_real_distribution<float> Corner(-1.3f, 1.1f);
     std::uniform_real_distribution<float> Extent(0.02f, 1.4f);
     std::uniform_real_distribution<float> Texcoord(-2.5f, 3.5f);
-    for (PixelFormat Format : Formats) {
-        constexpr int Width = 131, Height = 77;
-        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
-        GuardedTarget Target(Width, Height, Format);
-        Target.Write(Expected);
-        for (int N = 0; N < 240; ++N) {
-            const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 37), 1 + static_cast<int>(Random() % 37), Random);
-            const TextureSurface Tex(Texels);
-            // Quarter-pixel steps and arbitrary floats alike.
-            const auto Snapped = [&](float X) { return N % 2 == 0 ? std::round(X * 4 * Width) / (4 * Width) : X; };
-            const float Left = Snapped(Corner(Random)), Bottom = Snapped(Corner(Random));
-            const float Right = Snapped(Left + Extent(Random)), Top = Snapped(Bottom + Extent(Random));
-            const float U0 = Texcoord(Random), U1 = Texcoord(Random), V0 = Texcoord(Random), V1 = Texcoord(Random);
-            const Quad Q = {Vertex{Left, Bottom, 0, U0, V0}, Vertex{Left, Top, 0, U0, V1}, Vertex{Right, Bottom, 0, U1, V0},
-                            Vertex{Right, Top, 0, U1, V1}};
-            DrawState State;
-            State.Cull = CullMode::None;
-            State.AddressU = static_cast<AddressMode>(N % 3);
-            State.AddressV = static_cast<AddressMode>(N / 3 % 3);
-            State.AlphaBlend = Random() % 4 != 0;
-            DrawQuad(Target, &Tex, State, Q);
-            DrawQuad(Expected, &Texels, State, Q);
-            const std::string Name = std::string("separable-") + FormatName(Format) + "-" + std::to_string(N);
-            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "quad " << N;
-        }
-        EXPECT_TRUE(Target.GuardsIntact());
-    }
+    constexpr int Width = 131, Height = 77;
+    EachCaseMatchesTheModel("separable", Width, Height, 240, Random, [&](GuardedTarget& Target, Canvas& Expected, int N) {
+        const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 37), 1 + static_cast<int>(Random() % 37), Random);
+        const TextureSurface Tex(Texels);
+        // Quarter-pixel steps and arbitrary floats alike.
+        const auto Snapped = [&](float X) { return N % 2 == 0 ? std::round(X * 4 * Width) / (4 * Width) : X; };
+        const float Left = Snapped(Corner(Random)), Bottom = Snapped(Corner(Random));
+        const float Right = Snapped(Left + Extent(Random)), Top = Snapped(Bottom + Extent(Random));
+        const float U0 = Texcoord(Random), U1 = Texcoord(Random), V0 = Texcoord(Random), V1 = Texcoord(Random);
+        const Quad Q = {Vertex{Left, Bottom, 0, U0, V0}, Vertex{Left, Top, 0, U0, V1}, Vertex{Right, Bottom, 0, U1, V0},
+                        Vertex{Right, Top, 0, U1, V1}};
+        DrawState State;
+        State.Cull = CullMode::None;
+        State.AddressU = static_cast<AddressMode>(N % 3);
+        State.AddressV = static_cast<AddressMode>(N / 3 % 3);
+        State.AlphaBlend = Random() % 4 != 0;
+        DrawQuad(Target, &Tex, State, Q);
+        DrawQuad(Expected, &Texels, State, Q);
+    });
 }
 
 // Separable quads around the width up to which their texel columns are tabled (2048
@@ -848,87 +836,79 @@ TEST(RasterRandom, TrianglePairsMatchTheModel)
     std::mt19937 Random(20261218);
     std::uniform_real_distribution<float> Position(-1.2f, 1.2f);
     std::uniform_real_distribution<float> Texcoord(-1.5f, 2.5f);
-    for (PixelFormat Format : Formats) {
-        constexpr int Width = 67, Height = 53;
-        Canvas Expected = RandomCanvas(Width, Height, Format, Random);
-        GuardedTarget Target(Width, Height, Format);
-        Target.Write(Expected);
-        for (int N = 0; N < 400; ++N) {
-            const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 23), 1 + static_cast<int>(Random() % 23), Random);
-            const TextureSurface Tex(Texels);
-            const raster::Texture View = Tex.View();
-            const auto Spoiled = static_cast<Spoil>(N % static_cast<int>(Spoil::Count));
-            const bool OnCentres = Random() % 2 == 0;
-            const auto Coordinate = [&](int Size) {
-                const float X = Position(Random);
-                return OnCentres ? std::round(X * static_cast<float>(Size) / 2) / (static_cast<float>(Size) / 2) : X;
-            };
-            const float X0 = Coordinate(Width), X1 = Coordinate(Width), Y0 = Coordinate(Height), Y1 = Coordinate(Height);
-            const float U0 = Texcoord(Random), U1 = Texcoord(Random), V0 = Texcoord(Random), V1 = Texcoord(Random);
-            // Corner K: right when K & 1, top when K & 2.
-            std::array<Vertex, 4> Corner;
+    constexpr int Width = 67, Height = 53;
+    EachCaseMatchesTheModel("pair", Width, Height, 400, Random, [&](GuardedTarget& Target, Canvas& Expected, int N) {
+        const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 23), 1 + static_cast<int>(Random() % 23), Random);
+        const TextureSurface Tex(Texels);
+        const raster::Texture View = Tex.View();
+        const auto Spoiled = static_cast<Spoil>(N % static_cast<int>(Spoil::Count));
+        const bool OnCentres = Random() % 2 == 0;
+        const auto Coordinate = [&](int Size) {
+            const float X = Position(Random);
+            return OnCentres ? std::round(X * static_cast<float>(Size) / 2) / (static_cast<float>(Size) / 2) : X;
+        };
+        const float X0 = Coordinate(Width), X1 = Coordinate(Width), Y0 = Coordinate(Height), Y1 = Coordinate(Height);
+        const float U0 = Texcoord(Random), U1 = Texcoord(Random), V0 = Texcoord(Random), V1 = Texcoord(Random);
+        // Corner K: right when K & 1, top when K & 2.
+        std::array<Vertex, 4> Corner;
+        for (int K = 0; K < 4; ++K)
+            Corner[K] = Vertex{K & 1 ? X1 : X0, K & 2 ? Y1 : Y0, 0.0f, K & 1 ? U1 : U0, K & 2 ? V1 : V0};
+        if (Spoiled == Spoil::Rotated)
             for (int K = 0; K < 4; ++K)
-                Corner[K] = Vertex{K & 1 ? X1 : X0, K & 2 ? Y1 : Y0, 0.0f, K & 1 ? U1 : U0, K & 2 ? V1 : V0};
-            if (Spoiled == Spoil::Rotated)
-                for (int K = 0; K < 4; ++K)
-                    Corner[K].U = (K & 2 ? U1 : U0), Corner[K].V = (K & 1 ? V1 : V0);
-            // One diagonal joins corners 0 and 3, the other 1 and 2; each half leaves out
-            // one corner off that diagonal.
-            const bool MainDiagonal = Random() % 2 == 0;
-            const int Off[2] = {MainDiagonal ? 1 : 0, MainDiagonal ? 2 : 3};
-            const auto Half = [&](int Left) {
-                std::array<Vertex, 3> T;
-                int Count = 0;
-                for (int K = 0; K < 4; ++K)
-                    if (K != Left)
-                        T[static_cast<std::size_t>(Count++)] = Corner[K];
-                std::shuffle(T.begin(), T.end(), Random);
-                return T;
-            };
-            std::array<Vertex, 3> First = Half(Off[0]);
-            std::array<Vertex, 3> Second = Half(Off[1]);
-            DrawState State;
-            State.Cull = static_cast<CullMode>(Random() % 3);
-            State.AddressU = static_cast<AddressMode>(Random() % 3);
-            State.AddressV = static_cast<AddressMode>(Random() % 3);
-            State.AlphaBlend = Random() % 4 != 0;
-            switch (Spoiled) {
-            case Spoil::OtherDiagonal:
-                Second = Half(MainDiagonal ? 0 : 1);
-                break;
-            case Spoil::SameHalf:
-                Second = First;
-                break;
-            case Spoil::Culled:
-                std::swap(Second[1], Second[2]);
-                State.Cull = Random() % 2 == 0 ? CullMode::Clockwise : CullMode::CounterClockwise;
-                break;
-            case Spoil::Flat:
-                Second[2] = Second[1];
-                break;
-            case Spoil::CornerOff:
-                Second[Random() % 3].X += 0.5f / Width;
-                break;
-            case Spoil::OtherMap:
-                Second[Random() % 3].U += 0.25f;
-                break;
-            case Spoil::Depth:
-                First[Random() % 3].Z = Random() % 2 == 0 ? -0.5f : 1.5f;
-                break;
-            case Spoil::Guard:
-                Second[Random() % 3].Y *= 900.0f;
-                break;
-            default:
-                break;
-            }
-            const Vertex FirstVertices[3] = {First[0], First[1], First[2]};
-            const Vertex SecondVertices[3] = {Second[0], Second[1], Second[2]};
-            raster::DrawTrianglePair(Target.View(), &View, State, FirstVertices, SecondVertices);
-            reference::DrawTriangle(Expected, &Texels, State, First[0], First[1], First[2]);
-            reference::DrawTriangle(Expected, &Texels, State, Second[0], Second[1], Second[2]);
-            const std::string Name = std::string("pair-") + FormatName(Format) + "-" + std::to_string(N);
-            ASSERT_TRUE(SameImage(Target.Read(), Expected, Name)) << "pair " << N << ", spoiled " << static_cast<int>(Spoiled);
+                Corner[K].U = (K & 2 ? U1 : U0), Corner[K].V = (K & 1 ? V1 : V0);
+        // One diagonal joins corners 0 and 3, the other 1 and 2; each half leaves out
+        // one corner off that diagonal.
+        const bool MainDiagonal = Random() % 2 == 0;
+        const int Off[2] = {MainDiagonal ? 1 : 0, MainDiagonal ? 2 : 3};
+        const auto Half = [&](int Left) {
+            std::array<Vertex, 3> T;
+            int Count = 0;
+            for (int K = 0; K < 4; ++K)
+                if (K != Left)
+                    T[static_cast<std::size_t>(Count++)] = Corner[K];
+            std::shuffle(T.begin(), T.end(), Random);
+            return T;
+        };
+        std::array<Vertex, 3> First = Half(Off[0]);
+        std::array<Vertex, 3> Second = Half(Off[1]);
+        DrawState State;
+        State.Cull = static_cast<CullMode>(Random() % 3);
+        State.AddressU = static_cast<AddressMode>(Random() % 3);
+        State.AddressV = static_cast<AddressMode>(Random() % 3);
+        State.AlphaBlend = Random() % 4 != 0;
+        switch (Spoiled) {
+        case Spoil::OtherDiagonal:
+            Second = Half(MainDiagonal ? 0 : 1);
+            break;
+        case Spoil::SameHalf:
+            Second = First;
+            break;
+        case Spoil::Culled:
+            std::swap(Second[1], Second[2]);
+            State.Cull = Random() % 2 == 0 ? CullMode::Clockwise : CullMode::CounterClockwise;
+            break;
+        case Spoil::Flat:
+            Second[2] = Second[1];
+            break;
+        case Spoil::CornerOff:
+            Second[Random() % 3].X += 0.5f / Width;
+            break;
+        case Spoil::OtherMap:
+            Second[Random() % 3].U += 0.25f;
+            break;
+        case Spoil::Depth:
+            First[Random() % 3].Z = Random() % 2 == 0 ? -0.5f : 1.5f;
+            break;
+        case Spoil::Guard:
+            Second[Random() % 3].Y *= 900.0f;
+            break;
+        default:
+            break;
         }
-        EXPECT_TRUE(Target.GuardsIntact());
-    }
+        const Vertex FirstVertices[3] = {First[0], First[1], First[2]};
+        const Vertex SecondVertices[3] = {Second[0], Second[1], Second[2]};
+        raster::DrawTrianglePair(Target.View(), &View, State, FirstVertices, SecondVertices);
+        reference::DrawTriangle(Expected, &Texels, State, First[0], First[1], First[2]);
+        reference::DrawTriangle(Expected, &Texels, State, Second[0], Second[1], Second[2]);
+    });
 }

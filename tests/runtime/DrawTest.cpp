@@ -190,35 +190,33 @@ TEST_F(DrawTest, DrawsTheProgramsQuadUprightAndBlended)
 TEST_F(DrawTest, DrawsTexelsRewrittenSinceTheLastFrame)
 {
     UseProgramStates();
+    // The texel drawn at the top right: row 1, column 1.
     const auto Rewrite = [](D3DLOCKED_RECT& Locked, std::uint32_t TopRight) {
         std::memcpy(static_cast<std::uint8_t*>(Locked.pBits) + Locked.Pitch + 4, &TopRight, 4);
     };
-    ASSERT_EQ(ClearTo(D3DCOLOR_ARGB(0, 0, 255, 255)), D3D_OK);
-    ASSERT_EQ(DrawInScene(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    ASSERT_EQ(At(Right, Top), 0x00FFFFu);
+    const auto Frame = [this] {
+        EXPECT_EQ(ClearTo(D3DCOLOR_ARGB(0, 0, 255, 255)), D3D_OK);
+        EXPECT_EQ(DrawInScene(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        return At(Right, Top);
+    };
+    ASSERT_EQ(Frame(), 0x00FFFFu);
 
     D3DLOCKED_RECT Locked;
     ASSERT_EQ(Texture->LockRect(0, &Locked, nullptr, 0), D3D_OK);
     Rewrite(Locked, 0xFFFFFF00);
     ASSERT_EQ(Texture->UnlockRect(0), D3D_OK);
-    ASSERT_EQ(ClearTo(D3DCOLOR_ARGB(0, 0, 255, 255)), D3D_OK);
-    ASSERT_EQ(DrawInScene(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    EXPECT_EQ(At(Right, Top), 0xFFFF00u);
+    EXPECT_EQ(Frame(), 0xFFFF00u);
 
     TComInterface<IDirect3DSurface8> Level;
     ASSERT_EQ(Texture->GetSurfaceLevel(0, Level.Out()), D3D_OK);
     ASSERT_EQ(Texture->LockRect(0, &Locked, nullptr, 0), D3D_OK);
     Rewrite(Locked, 0x00000000);
     ASSERT_EQ(Texture->UnlockRect(0), D3D_OK);
-    ASSERT_EQ(ClearTo(D3DCOLOR_ARGB(0, 0, 255, 255)), D3D_OK);
-    ASSERT_EQ(DrawInScene(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    EXPECT_EQ(At(Right, Top), 0x00FFFFu);
+    EXPECT_EQ(Frame(), 0x00FFFFu);
     ASSERT_EQ(Level->LockRect(&Locked, nullptr, 0), D3D_OK);
     Rewrite(Locked, 0xFF800080);
     ASSERT_EQ(Level->UnlockRect(), D3D_OK);
-    ASSERT_EQ(ClearTo(D3DCOLOR_ARGB(0, 0, 255, 255)), D3D_OK);
-    ASSERT_EQ(DrawInScene(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    EXPECT_EQ(At(Right, Top), 0x800080u);
+    EXPECT_EQ(Frame(), 0x800080u);
 }
 
 TEST_F(DrawTest, DrawsListsAndFansWithDirect3DsWinding)

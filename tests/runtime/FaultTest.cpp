@@ -126,22 +126,24 @@ protected:
 
 using CreateFunction = IDirect3D8*(WINAPI*)(UINT);
 
-void* LoadFaulty()
+// The fault-injecting library loaded as the program loads it, without a screen, and its
+// Direct3DCreate8; Library is what to unload.
+CreateFunction LoadFaulty(void*& Library)
 {
-    void* Library = dlopen(FISHTANK_FAULTY_RUNTIME, RTLD_NOW | RTLD_LOCAL);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Library = dlopen(FISHTANK_FAULTY_RUNTIME, RTLD_NOW | RTLD_LOCAL);
     if (Library == nullptr)
         std::fprintf(stderr, "%s\n", dlerror());
-    return Library;
+    return reinterpret_cast<CreateFunction>(dlsym(Library, "Direct3DCreate8"));
 }
 
 TEST_F(FaultyLibraryTest, ReadsThePlanFromTheEnvironment)
 {
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("FISHTANK_D3D8_FAULTS", "Direct3DCreate8=2", 1);
-            void* Library = LoadFaulty();
-            auto Create = reinterpret_cast<CreateFunction>(dlsym(Library, "Direct3DCreate8"));
+            void* Library = nullptr;
+            const CreateFunction Create = LoadFaulty(Library);
             IDirect3D8* First = Create(120);
             IDirect3D8* Second = Create(120);
             const bool Expected = First != nullptr && Second == nullptr;
@@ -156,10 +158,9 @@ TEST_F(FaultyLibraryTest, StopsOnAMalformedPlan)
 {
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("FISHTANK_D3D8_FAULTS", "Present=soon", 1);
-            void* Library = LoadFaulty();
-            auto Create = reinterpret_cast<CreateFunction>(dlsym(Library, "Direct3DCreate8"));
+            void* Library = nullptr;
+            const CreateFunction Create = LoadFaulty(Library);
             Create(120);
             std::exit(0);
         },
@@ -170,11 +171,10 @@ TEST_F(FaultyLibraryTest, ReportsACleanUnload)
 {
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("FISHTANK_D3D8_REPORT", "1", 1);
             setenv("FISHTANK_D3D8_LEAKS_FATAL", "1", 1);
-            void* Library = LoadFaulty();
-            auto Create = reinterpret_cast<CreateFunction>(dlsym(Library, "Direct3DCreate8"));
+            void* Library = nullptr;
+            const CreateFunction Create = LoadFaulty(Library);
             Create(120)->Release();
             dlclose(Library);
             std::exit(0);
@@ -186,10 +186,9 @@ TEST_F(FaultyLibraryTest, NamesLeaksAtUnloadAndAbortsWhenAskedTo)
 {
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("FISHTANK_D3D8_LEAKS_FATAL", "1", 1);
-            void* Library = LoadFaulty();
-            auto Create = reinterpret_cast<CreateFunction>(dlsym(Library, "Direct3DCreate8"));
+            void* Library = nullptr;
+            const CreateFunction Create = LoadFaulty(Library);
             Create(120);
             dlclose(Library);
             std::exit(0);

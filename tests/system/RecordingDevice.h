@@ -10,23 +10,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace recording {
-
-struct CallLog
-{
-    std::vector<std::string> Calls;
-    // Method name (as logged, e.g. "Clear", "VB.Lock") → the code it returns.
-    std::map<std::string, HRESULT> Failures;
-
-    HRESULT Result(const std::string& Method) const
-    {
-        auto It = Failures.find(Method);
-        return It == Failures.end() ? D3D_OK : It->second;
-    }
-    void Add(std::string Call) { Calls.push_back(std::move(Call)); }
-};
 
 inline std::string Hex(unsigned long Value)
 {
@@ -41,6 +28,46 @@ inline std::string Float(float Value)
     std::snprintf(Buffer, sizeof(Buffer), "%g", double(Value));
     return Buffer;
 }
+
+// An argument as the log writes it: text as it is, numbers and enumerations in decimal.
+inline std::string Text(std::string Value)
+{
+    return Value;
+}
+
+template <typename T>
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+std::string Text(T Value)
+{
+    if constexpr (std::is_enum_v<T>)
+        return std::to_string(static_cast<std::underlying_type_t<T>>(Value));
+    else
+        return std::to_string(Value);
+}
+
+struct CallLog
+{
+    std::vector<std::string> Calls;
+    // Method name (as logged, e.g. "Clear", "VB.Lock") → the code it returns.
+    std::map<std::string, HRESULT> Failures;
+
+    HRESULT Result(const std::string& Method) const
+    {
+        auto It = Failures.find(Method);
+        return It == Failures.end() ? D3D_OK : It->second;
+    }
+    void Add(std::string Call) { Calls.push_back(std::move(Call)); }
+
+    // Logs "Method(Args, ...)" and answers with the code the test chose for Method.
+    template <typename... T> HRESULT Call(const std::string& Method, const T&... Args)
+    {
+        std::string Line = Method + "(";
+        [[maybe_unused]] const char* Separator = "";
+        ((Line += Separator + Text(Args), Separator = ", "), ...);
+        Add(Line + ")");
+        return Result(Method);
+    }
+};
 
 // Reference counting shared by every fake: Release is logged with the object's name,
 // and the object is deleted with its last reference.
@@ -87,16 +114,14 @@ public:
     D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT STDMETHODCALLTYPE Lock(UINT Offset, UINT Size, BYTE** ppbData, DWORD Flags) override
     {
-        FLog.Add("VB.Lock(" + std::to_string(Offset) + ", " + std::to_string(Size) + ", " + Hex(Flags) + ")");
-        HRESULT hr = FLog.Result("VB.Lock");
+        const HRESULT hr = FLog.Call("VB.Lock", Offset, Size, Hex(Flags));
         if (SUCCEEDED(hr))
             *ppbData = Bytes;
         return hr;
     }
     HRESULT STDMETHODCALLTYPE Unlock() override
     {
-        FLog.Add("VB.Unlock()");
-        return FLog.Result("VB.Unlock");
+        return FLog.Call("VB.Unlock");
     }
     HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC*) override { return E_NOTIMPL; }
 
@@ -118,9 +143,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetSurfaceLevel(UINT, IDirect3DSurface8**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE LockRect(UINT Level, D3DLOCKED_RECT* Locked, CONST RECT* Rect, DWORD Flags) override
     {
-        FLog.Add("Tex.LockRect(" + std::to_string(Level) + ", " + (Rect ? "rect" : "null") + ", " + Hex(Flags) +
-                 ")");
-        HRESULT hr = FLog.Result("Tex.LockRect");
+        const HRESULT hr = FLog.Call("Tex.LockRect", Level, Rect ? "rect" : "null", Hex(Flags));
         if (SUCCEEDED(hr)) {
             Locked->Pitch = Pitch;
             Locked->pBits = Bits.data();
@@ -129,8 +152,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE UnlockRect(UINT Level) override
     {
-        FLog.Add("Tex.UnlockRect(" + std::to_string(Level) + ")");
-        return FLog.Result("Tex.UnlockRect");
+        return FLog.Call("Tex.UnlockRect", Level);
     }
 
     DWORD Texel(int Row, int Column) const
@@ -154,9 +176,8 @@ public:
     HRESULT STDMETHODCALLTYPE Present(CONST RECT* Source, CONST RECT* Dest, HWND Override,
                                       CONST RGNDATA* Dirty) override
     {
-        FLog.Add(std::string("Present(") + (Source ? "rect" : "null") + ", " + (Dest ? "rect" : "null") + ", " +
-                 (Override ? "hwnd" : "null") + ", " + (Dirty ? "region" : "null") + ")");
-        return FLog.Result("Present");
+        return FLog.Call("Present", Source ? "rect" : "null", Dest ? "rect" : "null", Override ? "hwnd" : "null",
+                         Dirty ? "region" : "null");
     }
     HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface8**) override
     {
@@ -165,10 +186,7 @@ public:
     HRESULT STDMETHODCALLTYPE CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
                                             D3DPOOL Pool, IDirect3DTexture8** ppTexture) override
     {
-        FLog.Add("CreateTexture(" + std::to_string(Width) + ", " + std::to_string(Height) + ", " +
-                 std::to_string(Levels) + ", " + Hex(Usage) + ", " + std::to_string(Format) + ", " +
-                 std::to_string(Pool) + ")");
-        HRESULT hr = FLog.Result("CreateTexture");
+        const HRESULT hr = FLog.Call("CreateTexture", Width, Height, Levels, Hex(Usage), Format, Pool);
         if (SUCCEEDED(hr))
             *ppTexture = new Texture(FLog, "Texture", TexturePitch);
         return hr;
@@ -176,44 +194,34 @@ public:
     HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                                  IDirect3DVertexBuffer8** ppVertexBuffer) override
     {
-        FLog.Add("CreateVertexBuffer(" + std::to_string(Length) + ", " + Hex(Usage) + ", " + Hex(FVF) + ", " +
-                 std::to_string(Pool) + ")");
-        HRESULT hr = FLog.Result("CreateVertexBuffer");
+        const HRESULT hr = FLog.Call("CreateVertexBuffer", Length, Hex(Usage), Hex(FVF), Pool);
         if (SUCCEEDED(hr))
             *ppVertexBuffer = new VertexBuffer(FLog, "VertexBuffer");
         return hr;
     }
     HRESULT STDMETHODCALLTYPE BeginScene() override
     {
-        FLog.Add("BeginScene()");
-        return FLog.Result("BeginScene");
+        return FLog.Call("BeginScene");
     }
     HRESULT STDMETHODCALLTYPE EndScene() override
     {
-        FLog.Add("EndScene()");
-        return FLog.Result("EndScene");
+        return FLog.Call("EndScene");
     }
     HRESULT STDMETHODCALLTYPE Clear(DWORD Count, CONST D3DRECT* Rects, DWORD Flags, D3DCOLOR Colour, float Z,
                                     DWORD Stencil) override
     {
-        FLog.Add("Clear(" + std::to_string(Count) + ", " + (Rects ? "rects" : "null") + ", " + Hex(Flags) + ", " +
-                 Hex(Colour) + ", " + Float(Z) + ", " + std::to_string(Stencil) + ")");
-        return FLog.Result("Clear");
+        return FLog.Call("Clear", Count, Rects ? "rects" : "null", Hex(Flags), Hex(Colour), Float(Z), Stencil);
     }
     HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override
     {
-        FLog.Add("SetRenderState(" + std::to_string(State) + ", " + std::to_string(Value) + ")");
-        return FLog.Result("SetRenderState");
+        return FLog.Call("SetRenderState", State, Value);
     }
     HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetTexture(DWORD, IDirect3DBaseTexture8**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetTexture(DWORD Stage, IDirect3DBaseTexture8* Bound) override
     {
-        std::string Name = "null";
-        if (Bound)
-            Name = static_cast<Texture*>(static_cast<IDirect3DTexture8*>(Bound))->Name();
-        FLog.Add("SetTexture(" + std::to_string(Stage) + ", " + Name + ")");
-        return FLog.Result("SetTexture");
+        return FLog.Call("SetTexture", Stage,
+                         Bound ? static_cast<Texture*>(static_cast<IDirect3DTexture8*>(Bound))->Name() : "null");
     }
     HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override
     {
@@ -221,28 +229,20 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) override
     {
-        FLog.Add("SetTextureStageState(" + std::to_string(Stage) + ", " + std::to_string(Type) + ", " +
-                 std::to_string(Value) + ")");
-        return FLog.Result("SetTextureStageState");
+        return FLog.Call("SetTextureStageState", Stage, Type, Value);
     }
     HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE Type, UINT Start, UINT Count) override
     {
-        FLog.Add("DrawPrimitive(" + std::to_string(Type) + ", " + std::to_string(Start) + ", " +
-                 std::to_string(Count) + ")");
-        return FLog.Result("DrawPrimitive");
+        return FLog.Call("DrawPrimitive", Type, Start, Count);
     }
     HRESULT STDMETHODCALLTYPE SetVertexShader(DWORD Handle) override
     {
-        FLog.Add("SetVertexShader(" + Hex(Handle) + ")");
-        return FLog.Result("SetVertexShader");
+        return FLog.Call("SetVertexShader", Hex(Handle));
     }
     HRESULT STDMETHODCALLTYPE GetVertexShader(DWORD*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetStreamSource(UINT Stream, IDirect3DVertexBuffer8* Data, UINT Stride) override
     {
-        FLog.Add("SetStreamSource(" + std::to_string(Stream) + ", " +
-                 (Data ? static_cast<VertexBuffer*>(Data)->Name() : std::string("null")) + ", " +
-                 std::to_string(Stride) + ")");
-        return FLog.Result("SetStreamSource");
+        return FLog.Call("SetStreamSource", Stream, Data ? static_cast<VertexBuffer*>(Data)->Name() : "null", Stride);
     }
     HRESULT STDMETHODCALLTYPE GetStreamSource(UINT, IDirect3DVertexBuffer8**, UINT*) override { return E_NOTIMPL; }
 
@@ -258,8 +258,7 @@ public:
     UINT STDMETHODCALLTYPE GetAdapterCount() override { return 1; }
     HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* Mode) override
     {
-        FLog.Add("GetAdapterDisplayMode(" + std::to_string(Adapter) + ")");
-        HRESULT hr = FLog.Result("GetAdapterDisplayMode");
+        const HRESULT hr = FLog.Call("GetAdapterDisplayMode", Adapter);
         if (SUCCEEDED(hr))
             *Mode = D3DDISPLAYMODE{1024, 768, 60, DisplayFormat};
         return hr;
@@ -267,10 +266,8 @@ public:
     HRESULT STDMETHODCALLTYPE CreateDevice(UINT Adapter, D3DDEVTYPE Type, HWND Focus, DWORD Behaviour,
                                            D3DPRESENT_PARAMETERS* Params, IDirect3DDevice8** ppDevice) override
     {
-        FLog.Add("CreateDevice(" + std::to_string(Adapter) + ", " + std::to_string(Type) + ", " +
-                 (Focus ? "hwnd" : "null") + ", " + Hex(Behaviour) + ")");
         LastParams = *Params;
-        HRESULT hr = FLog.Result("CreateDevice");
+        const HRESULT hr = FLog.Call("CreateDevice", Adapter, Type, Focus ? "hwnd" : "null", Hex(Behaviour));
         if (SUCCEEDED(hr))
             *ppDevice = new Device(FLog, "Device");
         return hr;

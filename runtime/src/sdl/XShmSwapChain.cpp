@@ -205,8 +205,7 @@ std::unique_ptr<XShmSwapChain> XShmSwapChain::Open(SDL_Window* Window, int Width
     Opened->Context = XCreateGC(Opened->Connection, Opened->Target, 0, nullptr);
     if (Opened->Context == nullptr)
         return nullptr;
-    std::unique_ptr<XShmSwapChain> Made(new (std::nothrow) XShmSwapChain(std::move(Opened)));
-    return Made;
+    return std::unique_ptr<XShmSwapChain>(new (std::nothrow) XShmSwapChain(std::move(Opened)));
 }
 
 XShmSwapChain::XShmSwapChain(std::unique_ptr<State> Opened) : FState(std::move(Opened)) {}
