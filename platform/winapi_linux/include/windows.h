@@ -54,6 +54,8 @@ struct HWND
 struct HINSTANCE__;
 typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
+struct HMONITOR__;
+typedef HMONITOR__* HMONITOR;
 typedef INT_PTR(WINAPI* FARPROC)();
 
 struct RECT
@@ -62,6 +64,20 @@ struct RECT
     LONG top;
     LONG right;
     LONG bottom;
+};
+
+struct POINT
+{
+    LONG x;
+    LONG y;
+};
+
+struct PALETTEENTRY
+{
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
 };
 
 struct RGNDATAHEADER
@@ -87,6 +103,7 @@ struct GUID
     std::uint8_t Data4[8];
 };
 typedef GUID IID;
+typedef const GUID& REFGUID;
 typedef const IID& REFIID;
 
 inline bool operator==(const GUID& a, const GUID& b)
