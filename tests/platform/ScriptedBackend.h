@@ -53,7 +53,7 @@ public:
     void Fill(HWND, COLORREF Color) override
     {
         char Text[16];
-        std::snprintf(Text, sizeof Text, "fill %06X", Color);
+        std::snprintf(Text, sizeof Text, "fill %06X", static_cast<unsigned>(Color));
         Note(Text);
     }
 

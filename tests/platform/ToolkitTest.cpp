@@ -23,7 +23,7 @@ using Lines = std::vector<std::string>;
 std::string FillLine()
 {
     char Text[16];
-    std::snprintf(Text, sizeof Text, "fill %06X", ColorToRGB(clBtnFace));
+    std::snprintf(Text, sizeof Text, "fill %06X", static_cast<unsigned>(ColorToRGB(clBtnFace)));
     return Text;
 }
 
@@ -245,15 +245,16 @@ struct PlacementCase
 };
 
 // The form's Width and Height are its outer size. Without a frame the client area
-// is all of it; with one, the client area gives up the frame's room.
+// is all of it; with one, the client area gives up the frame's room. A frame the
+// desktop tells before the show places the window right at once.
 TEST_F(Toolkit, TheFirstShowCentresTheOuterRectangle)
 {
     const PlacementCase Cases[] = {
         {"no frame", {0, 0, 1024, 768}, {}, {"move 358,220", "show", FillLine()}, 358, 220},
         {"frame", {0, 0, 1024, 768}, {4, 24, 4, 4},
-         {"move 358,220", "show", "resize 300x299", "move 362,244", FillLine()}, 358, 220},
+         {"move 362,244", "show", "resize 300x299", "move 362,244", FillLine()}, 358, 220},
         {"second screen to the left", {-1280, 0, 2304, 1024}, {1, 20, 1, 1},
-         {"move -282,348", "show", "resize 306x306", "move -281,368", FillLine()}, -282, 348},
+         {"move -281,368", "show", "resize 306x306", "move -281,368", FillLine()}, -282, 348},
     };
     for (const PlacementCase& Case : Cases) {
         TearDown();

@@ -95,10 +95,13 @@ void TForm::Show()
         return;
 
     const bool First = !FShown;
-    // Not every desktop tells the frame a window will get before it is shown, so it
-    // is first placed as if it had none and fitted once shown.
-    if (First)
-        Place(0, 0);
+    // Some desktops tell the frame a window will get before it is shown (Windows
+    // always does); elsewhere the window is placed as if it had none and fitted once
+    // shown.
+    if (First) {
+        const toolkit::FrameExtents Frame = Application->FBackend->Frame(FHandle);
+        Place(Frame.Left, Frame.Top);
+    }
     Application->FBackend->Show(FHandle);
     FVisible = true;
     FShown = true;
