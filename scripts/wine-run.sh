@@ -10,6 +10,11 @@
 # server. When it ends, that prefix's wineserver is ended and the prefix removed, and
 # the script exits with the program's exit code. WINEDLLOVERRIDES given by the caller
 # come on top of the prefix's own. CTest runs the Windows tests through this script.
+#
+# A caller that sets WINEPREFIX chooses where the prefix is made; when a run of this
+# script has already made it there, the program joins that run's prefix and server
+# instead, and leaves both to it (a test looking into the windows of the program it
+# started does so).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
@@ -49,9 +54,19 @@ fi
 flock -u 9
 exec 9>&-
 
+if [ -n "${WINEPREFIX:-}" ] && [ -e "$WINEPREFIX" ]; then
+  [ "$xvfb" = 0 ] || { echo "$0: --xvfb does not go with joining a prefix" >&2; exit 2; }
+  exec "$wine" "$@"
+fi
+
 # The copy shares the libraries of the template, which Wine only reads, and has its
 # own registry and settings, which it writes.
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/fishtank-wine.XXXXXX")
+if [ -n "${WINEPREFIX:-}" ]; then
+  prefix="$WINEPREFIX"
+  mkdir "$prefix"
+else
+  prefix=$(mktemp -d "${TMPDIR:-/tmp}/fishtank-wine.XXXXXX")
+fi
 cleanup() {
   WINEPREFIX="$prefix" "$wineserver" --kill 2>/dev/null || true
   rm -rf "$prefix"

@@ -1,35 +1,19 @@
 // The real program in a real window on a private X server: what a user sees, what
 // the program reports, and that it always leaves cleanly.
-#include <Xvfb.h>
-#include <XWindows.h>
+#include "ProgramTest.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace e2e;
 using testsupport::Image;
 using testsupport::Process;
 using testsupport::Rect;
 using testsupport::RunCommand;
-using testsupport::XDisplay;
-using testsupport::XvfbServer;
-
-constexpr std::uint32_t Cyan = 0x00FFFF;
-constexpr std::uint32_t Green = 0x00FF00;
-constexpr std::uint32_t Red = 0xFF0000;
-const std::vector<std::string> AllFish = {"Fish1.bmp", "Fish2.bmp", "Fish3.bmp", "Fish4.bmp"};
-const std::set<std::string> BoxCaptions = {"InitD3D", "InitVB", "Render", "InitTexture", "fishtank"};
 
 enum class Runtime {
     Beside,  // the runtime built beside the program
@@ -47,140 +31,32 @@ struct LaunchOptions
     bool WindowManager = false;
 };
 
-// "FPS = " and a rate of at least six characters: spaces, digits, "." and two digits.
-bool IsRateCaption(const std::string& Name)
-{
-    const std::string Prefix = "FPS = ";
-    if (Name.rfind(Prefix, 0) != 0)
-        return false;
-    const std::string Rate = Name.substr(Prefix.size());
-    const size_t Point = Rate.size() - 3;
-    if (Rate.size() < 6 || Rate[Point] != '.' || !std::isdigit(Rate[Point + 1]) || !std::isdigit(Rate[Point + 2]))
-        return false;
-    const size_t Digits = Rate.find_first_not_of(' ');
-    if (Digits == Point)
-        return false;
-    for (size_t i = Digits; i < Point; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(Rate[i])))
-            return false;
-    return true;
-}
-
-class EndToEndTest : public ::testing::Test
+class EndToEndTest : public ProgramTest
 {
 protected:
-    void TearDown() override
-    {
-        if (Program && Program->Running())
-            Program->Terminate();
-        Program.reset();
-        X.reset();
-        Server.reset();
-        if (!::testing::Test::HasFailure() && !Folder.empty())
-            fs::remove_all(Folder);
-        else if (!Folder.empty())
-            std::printf("kept %s\n", Folder.c_str());
-    }
-
     void Launch(const LaunchOptions& Options)
     {
-        Server = std::make_unique<XvfbServer>(Options.Screen);
-        ASSERT_TRUE(Server->Ok()) << "Xvfb did not start";
-        if (Options.WindowManager) {
-            ASSERT_TRUE(Server->StartWindowManager()) << "openbox did not start";
-        }
-        X = std::make_unique<XDisplay>(Server->Display());
-        ASSERT_TRUE(X->Ok());
-
-        Folder = fs::temp_directory_path() /
-                 ("fishtank-e2e-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder / "bin");
-        fs::create_directories(Folder / "work");
-        for (const std::string& Picture : Options.Pictures)
-            fs::copy_file(fs::path(FISHTANK_ASSETS_DIR) / Picture, Folder / "work" / Picture);
+        ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures));
         if (Options.StrayRuntimeInWorkingDirectory)
-            fs::copy_file(FISHTANK_RUNTIME, Folder / "work" / "D3d8.so");
+            fs::copy_file(FISHTANK_RUNTIME, WorkFolder() / "D3d8.so");
 
         fs::path Executable = FISHTANK_PROGRAM;
         if (Options.Library != Runtime::Beside) {
-            Executable = Folder / "bin" / "fishtank";
+            Executable = BinFolder() / "fishtank";
             fs::copy_file(FISHTANK_PROGRAM, Executable);
             if (Options.Library == Runtime::Faulty)
-                fs::copy_file(FISHTANK_FAULTY_RUNTIME, Folder / "bin" / "D3d8.so");
+                fs::copy_file(FISHTANK_FAULTY_RUNTIME, BinFolder() / "D3d8.so");
         }
 
         Process::Options Run;
         Run.Argv = {Executable.string()};
-        Run.WorkingDirectory = (Folder / "work").string();
+        Run.WorkingDirectory = WorkFolder().string();
         Run.Env = {{"DISPLAY", Server->Display()}, {"FISHTANK_D3D8_REPORT", "1"}};
         if (!Options.Faults.empty())
             Run.Env["FISHTANK_D3D8_FAULTS"] = Options.Faults;
         Run.Unset = {"LC_ALL", "LC_NUMERIC", "LANG", "SDL_VIDEODRIVER", "LD_LIBRARY_PATH"};
-        Run.StderrPath = (Folder / "stderr.txt").string();
+        Run.StderrPath = StderrPath().string();
         Program = std::make_unique<Process>(Run);
-    }
-
-    std::string Stderr() const
-    {
-        std::ifstream File(Folder / "stderr.txt");
-        std::stringstream Text;
-        Text << File.rdbuf();
-        return Text.str();
-    }
-
-    // The main window, once it shows the frame rate (or, with Named, that caption).
-    unsigned long MainWindow(const std::string& Named = "")
-    {
-        std::optional<unsigned long> Window =
-            Named.empty() ? X->WaitForWindow(IsRateCaption, 10s) : X->WaitForWindowNamed(Named, 10s);
-        EXPECT_TRUE(Window) << "no main window; stderr:\n" << Stderr();
-        return Window.value_or(0);
-    }
-
-    void Press(unsigned long Window, const char* Key)
-    {
-        const std::string Id = std::to_string(Window);
-        RunCommand({"xdotool", "windowfocus", "--sync", Id}, Server->Display());
-        RunCommand({"xdotool", "key", "--clearmodifiers", Key}, Server->Display());
-    }
-
-    // Waits for a box with this caption, checks it is the only one, and dismisses it.
-    void DismissBox(const std::string& Caption)
-    {
-        std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 10s);
-        ASSERT_TRUE(Box) << "no \"" << Caption << "\" box; stderr:\n" << Stderr();
-        EXPECT_EQ(OpenBoxes(), std::vector<std::string>{Caption});
-
-        // The next box may come up in a window with the same id, so a box is known by
-        // its id and its caption together. A box that has only just been mapped may
-        // not take the key yet; a user would press again, and so does the test.
-        auto Showing = [&] { return X->Viewable(*Box) && X->Name(*Box) == Caption; };
-        const std::string Id = std::to_string(*Box);
-        for (int Attempt = 0; Attempt < 10 && Showing(); ++Attempt) {
-            RunCommand({"xdotool", "key", "--window", Id, "Return"}, Server->Display());
-            for (int Wait = 0; Wait < 50 && Showing(); ++Wait)
-                std::this_thread::sleep_for(20ms);
-        }
-        ASSERT_FALSE(Showing()) << "the \"" << Caption << "\" box stayed";
-    }
-
-    std::vector<std::string> OpenBoxes()
-    {
-        std::vector<std::string> Open;
-        for (unsigned long W : X->FindWindows([](const std::string& N) { return BoxCaptions.count(N) > 0; }))
-            Open.push_back(X->Name(W));
-        return Open;
-    }
-
-    void ExpectNoBoxFor(std::chrono::milliseconds Period)
-    {
-        const auto Deadline = std::chrono::steady_clock::now() + Period;
-        while (std::chrono::steady_clock::now() < Deadline) {
-            ASSERT_EQ(OpenBoxes(), std::vector<std::string>{});
-            std::this_thread::sleep_for(50ms);
-        }
     }
 
     // Escape ends the program with exit code 0, every Direct3D object released.
@@ -193,17 +69,7 @@ protected:
         EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
     }
 
-    Image Shot(unsigned long Window, const std::string& Name)
-    {
-        Image Picture = X->Capture(X->ClientRect(Window));
-        testsupport::SavePng(Picture, (Folder / (Name + ".png")).string());
-        return Picture;
-    }
-
-    std::unique_ptr<XvfbServer> Server;
-    std::unique_ptr<XDisplay> X;
-    std::unique_ptr<Process> Program;
-    fs::path Folder;
+    Image Shot(unsigned long Window, const std::string& Name) { return ProgramTest::Shot(X->ClientRect(Window), Name); }
 };
 
 TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
@@ -370,21 +236,7 @@ TEST_F(EndToEndTest, MinimisingPausesAndRestoringResumes)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.WindowManager = true}));
     const unsigned long Window = MainWindow();
-    const std::string Id = std::to_string(Window);
-
-    RunCommand({"xdotool", "windowminimize", "--sync", Id}, Server->Display());
-    std::this_thread::sleep_for(200ms);
-    const std::string Paused = X->Name(Window);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(X->Name(Window), Paused);
-
-    RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
-    std::string Resumed = Paused;
-    for (int i = 0; i < 100 && Resumed == Paused; ++i) {
-        std::this_thread::sleep_for(20ms);
-        Resumed = X->Name(Window);
-    }
-    EXPECT_NE(Resumed, Paused);
+    ExpectMinimiseFreezesAndRestoreResumes(Window);
     ExpectCleanExit(Window);
 }
 

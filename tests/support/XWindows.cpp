@@ -110,6 +110,19 @@ std::string XDisplay::Name(unsigned long W)
     return {};
 }
 
+std::vector<unsigned long> XDisplay::Children(unsigned long W)
+{
+    Window Root, Parent;
+    Window* List = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(Dpy(FDisplay), W, &Root, &Parent, &List, &Count))
+        return {};
+    std::vector<unsigned long> Result(List, List + Count);
+    if (List)
+        XFree(List);
+    return Result;
+}
+
 bool XDisplay::Viewable(unsigned long W)
 {
     XWindowAttributes Attributes;

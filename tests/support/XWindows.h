@@ -50,6 +50,8 @@ public:
     bool WaitUntilGone(unsigned long Window, std::chrono::milliseconds Timeout);
 
     std::string Name(unsigned long Window);
+    // The windows directly inside Window.
+    std::vector<unsigned long> Children(unsigned long Window);
     // The window's own area, in root coordinates.
     Rect ClientRect(unsigned long Window);
     // The area of the window together with the frame the window manager put round it.
