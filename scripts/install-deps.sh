@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages fishtank needs to build, run and test, when missing.
+# Installs the Debian packages fishtank needs to build, run and test, when missing:
+#   scripts/install-deps.sh            to build and run on Linux
+#   scripts/install-deps.sh --windows  and to build fishtank.exe and run it under Wine
+#   scripts/install-deps.sh --tests    everything, for scripts/test.sh
 # Run as root, or as a user who may use sudo.
 set -euo pipefail
 
@@ -11,9 +14,25 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libpng-dev
   locales
 )
-if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
-fi
+# The Windows build: mingw-w64 makes fishtank.exe, and Wine runs it here. Wine's
+# Direct3D draws through OpenGL, on Mesa's software renderer where there is no GPU,
+# and its X11 driver loads the X extension libraries it uses at run time.
+windows=(
+  g++-mingw-w64-x86-64-posix wine64
+  libgl1 libglx-mesa0 libgl1-mesa-dri
+  libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
+)
+case "${1:-}" in
+  --tests)
+    packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+    # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
+    # the headers of 32-bit Windows.
+    packages+=(googletest g++-mingw-w64-i686-posix "${windows[@]}")
+    ;;
+  --windows)
+    packages+=("${windows[@]}")
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

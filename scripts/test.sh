@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds fishtank with its tests and runs them all: the unit tests, the tests of the
 # runtime and the toolkit, and the end-to-end tests of the real program on private
-# virtual X servers. Then, unless --quick is given, the same suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a run of the program under
-# valgrind's memcheck, and a minute of fuzzing the picture reader.
+# virtual X servers; the same for the Windows build, fishtank.exe, under Wine. Then,
+# unless --quick is given, the Linux suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a run of the program under valgrind's memcheck, and a
+# minute of fuzzing the picture reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,9 +35,13 @@ summary() {
 scripts/install-deps.sh --tests
 jobs=$(nproc)
 
-cmake -S . -B build >/dev/null
+# The Linux build runs the Windows build's end-to-end tests too, in its real windows.
+cmake -S . -B build -DFISHTANK_BUILD_TESTS=ON -DFISHTANK_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build build -j"$jobs"
+cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake --no-warn-unused-cli -DFISHTANK_BUILD_TESTS=ON >/dev/null
+cmake --build build-windows -j"$jobs"
 run_ctest --test-dir build --output-on-failure -j"$jobs"
+run_ctest --test-dir build-windows --output-on-failure -j"$jobs"
 
 if [ "$quick" = 1 ]; then
   summary
