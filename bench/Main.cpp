@@ -371,6 +371,18 @@ bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Err
     return true;
 }
 
+// The load average, for whether the machine was busy with other work meanwhile.
+std::string LoadLine()
+{
+    std::ifstream Load("/proc/loadavg");
+    double One = 0.0;
+    double Five = 0.0;
+    double Fifteen = 0.0;
+    if (!(Load >> One >> Five >> Fifteen))
+        return "Load average unknown";
+    return "Load average " + Fixed(One, 2) + ", " + Fixed(Five, 2) + ", " + Fixed(Fifteen, 2);
+}
+
 std::string MachineLine()
 {
     std::ifstream CpuInfo("/proc/cpuinfo");
@@ -388,7 +400,7 @@ std::string MachineLine()
     std::tm Local{};
     if (localtime_r(&Now, &Local) == nullptr || std::strftime(Date, sizeof Date, "%Y-%m-%d %H:%M", &Local) == 0)
         std::snprintf(Date, sizeof Date, "unknown date");
-    return "Machine: " + Model + ", " + std::to_string(Cores) + " logical CPUs. Date: " + Date + ".";
+    return "Machine: " + Model + ", " + std::to_string(Cores) + " logical CPUs. Date: " + Date + ". " + LoadLine() + ".";
 }
 
 int Run(const Options& Opts)
@@ -421,6 +433,7 @@ int Run(const Options& Opts)
                     AllocationsPerFrame(Pictures, Report, Error) && StartupAndMirror(Opts, Report, Error) &&
                     Scaling(Opts, Pictures, Report, Error);
     SDL_Quit();
+    Report << "At the end: " << LoadLine() << ".\n";
     std::cout << Report.str();
     if (!Ok) {
         std::cerr << "fishtank_bench: " << Error << "\n";

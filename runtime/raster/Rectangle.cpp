@@ -49,10 +49,11 @@ bool DrawRectangle(const Context& Ctx, CullMode Cull, const Vertex (&First)[3], 
     const int MissingQ = MissingCorner(Q, Left, Right, Top, Bottom);
     if (MissingP < 0 || MissingQ < 0 || (MissingP ^ MissingQ) != 3)
         return false;
-    const Setup S = MakeSetup(P, AreaP, false);
-    const Setup Other = MakeSetup(Q, AreaQ, false);
+    Setup S = MakeMaps(P, AreaP, false);
+    const Setup Other = MakeMaps(Q, AreaQ, false);
     if (!Separable(S) || !SameMap(S.U, Other.U) || !SameMap(S.V, Other.V))
         return false;
+    AddSeparableSteps(S);
 
     const std::int64_t FirstColumn = std::max<std::int64_t>(0, -FloorDiv(-Left, SubPixelOne));
     const std::int64_t LastColumn = std::min<std::int64_t>(Ctx.Dest.Width, -FloorDiv(-Right, SubPixelOne)) - 1;

@@ -27,15 +27,18 @@ Run FillColumns(std::int32_t* Columns, const TexelCoordinate& U, const Sampler& 
         Advance(X[K], U.Right, U.Den);
     }
     const std::int64_t FirstQ = X[0].Q;
+    std::int64_t LastQ = FirstQ;
     std::int64_t N = 0;
     for (; N + Lanes <= Count; N += Lanes)
         for (int K = 0; K < Lanes; ++K) {
-            Columns[N + K] = static_cast<std::int32_t>(Addressed(X[K].Q, Tex.Width, Tex.AddressU));
+            LastQ = X[K].Q;
+            Columns[N + K] = static_cast<std::int32_t>(Addressed(LastQ, Tex.Width, Tex.AddressU));
             Advance(X[K], Four, U.Den);
         }
-    for (int K = 0; N < Count; ++N, ++K)
-        Columns[N] = static_cast<std::int32_t>(Addressed(X[K].Q, Tex.Width, Tex.AddressU));
-    const std::int64_t LastQ = U.At(Left + Count - 1, Top).Q;
+    for (int K = 0; N < Count; ++N, ++K) {
+        LastQ = X[K].Q;
+        Columns[N] = static_cast<std::int32_t>(Addressed(LastQ, Tex.Width, Tex.AddressU));
+    }
     if (std::min(FirstQ, LastQ) < 0 || std::max(FirstQ, LastQ) >= Tex.Width)
         return Run::Unknown;
     return U.Right.Q >= 0 ? Run::Rising : Run::Falling;

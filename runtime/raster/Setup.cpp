@@ -36,7 +36,9 @@ Edge MakeEdge(const FixedVertex& From, const FixedVertex& To)
     return {Dy * From.X - Dx * From.Y, -Dy * SubPixelOne, Dx * SubPixelOne, TopLeft ? 0 : -1};
 }
 
-TexelCoordinate MakeTexelCoordinate(const Edge (&Edges)[3], const std::int64_t (&T)[3], std::int64_t Den)
+// The numerator's plane alone; the steps, each a 128-bit division, come later and only
+// where they are used.
+TexelCoordinate MakeTexelMap(const Edge (&Edges)[3], const std::int64_t (&T)[3], std::int64_t Den)
 {
     TexelCoordinate C{};
     for (int K = 0; K < 3; ++K) {
@@ -45,11 +47,15 @@ TexelCoordinate MakeTexelCoordinate(const Edge (&Edges)[3], const std::int64_t (
         C.StepY += Int128{Edges[K].StepY} * T[K];
     }
     C.Den = Den;
-    C.Right = MakeStep(C.StepX, Den);
-    C.Down = MakeStep(C.StepY, Den);
-    C.Reciprocal = ~UInt128{0} / static_cast<std::uint64_t>(Den) + 1;
-    C.RightInSpan = {C.Right.Q, C.Fraction(C.Right.R)};
     return C;
+}
+
+void AddSpanSteps(TexelCoordinate& C)
+{
+    C.Right = MakeStep(C.StepX, C.Den);
+    C.Down = MakeStep(C.StepY, C.Den);
+    C.Reciprocal = ~UInt128{0} / static_cast<std::uint64_t>(C.Den) + 1;
+    C.RightInSpan = {C.Right.Q, C.Fraction(C.Right.R)};
 }
 
 ScreenVertex Lerp(const ScreenVertex& A, const ScreenVertex& B, double T)
@@ -194,7 +200,7 @@ int ClipToGuardBand(const ScreenVertex (&Tri)[3], ScreenVertex (&Polygon)[MaxCli
     return Count;
 }
 
-Setup MakeSetup(const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
+Setup MakeMaps(const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
 {
     Setup S{};
     S.Edges[0] = MakeEdge(V[1], V[2]);
@@ -205,9 +211,23 @@ Setup MakeSetup(const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
     for (int K = 0; K < 3; ++K)
         S.Z[K] = V[K].Z;
     const std::int64_t Den = Area << TexelFractionBits;
-    S.U = MakeTexelCoordinate(S.Edges, {V[0].U, V[1].U, V[2].U}, Den);
-    S.V = MakeTexelCoordinate(S.Edges, {V[0].V, V[1].V, V[2].V}, Den);
-    S.MaxExactRun = static_cast<std::int64_t>((UInt128{1} << 64) / static_cast<std::uint64_t>(Den) / 2);
+    S.U = MakeTexelMap(S.Edges, {V[0].U, V[1].U, V[2].U}, Den);
+    S.V = MakeTexelMap(S.Edges, {V[0].V, V[1].V, V[2].V}, Den);
+    return S;
+}
+
+void AddSeparableSteps(Setup& S)
+{
+    S.U.Right = MakeStep(S.U.StepX, S.U.Den);
+    S.V.Down = MakeStep(S.V.StepY, S.V.Den);
+}
+
+Setup MakeSetup(const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest)
+{
+    Setup S = MakeMaps(V, Area, DepthTest);
+    AddSpanSteps(S.U);
+    AddSpanSteps(S.V);
+    S.MaxExactRun = static_cast<std::int64_t>((UInt128{1} << 64) / static_cast<std::uint64_t>(S.U.Den) / 2);
     return S;
 }
 

@@ -113,6 +113,12 @@ struct Setup
 // V must be clockwise on screen with a positive doubled area.
 Setup MakeSetup(const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest);
 
+// The same in parts, for the rectangle path, which needs few of the steps and often
+// none: the edges and the texel coordinates' planes only, and then the two steps the
+// separable path takes (U.Right and V.Down); every other step is left zero.
+Setup MakeMaps(const FixedVertex (&V)[3], std::int64_t Area, bool DepthTest);
+void AddSeparableSteps(Setup& S);
+
 // Texturing is separable when u moves only along rows and v only down columns, as on the
 // program's unrotated quads: the exact texel column then depends on the pixel column
 // alone and the texel row on the pixel row alone. Both numerators' cross steps are exact
