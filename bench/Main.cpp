@@ -142,7 +142,9 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
         Names.push_back(std::string("floor, ") + FloorName(Vectors));
     }
     std::vector<Timing> T;
-    const TimingPlan Plan{Opts.Quick ? 21 : 201, 2e6, 60e9};
+    // Batches long enough that the first frame of each, which finds the caches as the
+    // case before left them, weighs little.
+    const TimingPlan Plan{Opts.Quick ? 21 : 101, 10e6, 60e9};
     if (!TimeInterleaved(Cases, Plan, T, Error))
         return false;
     const double Pixels = static_cast<double>(CoveredPixels(Fishes, Width, Height));
