@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Classes.hpp"
+#include <windows.h>
+
+#include "System.hpp"
 #include "SysUtils.hpp"
 
 // A toolkit colour: a COLORREF (0x00BBGGRR), or a system colour (high byte 0x80).
