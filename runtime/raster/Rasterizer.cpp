@@ -76,17 +76,21 @@ void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer)
 {
     if (Dest.Bits == nullptr || Dest.Width <= 0 || Dest.Height <= 0)
         return;
+    // The first row is filled, the others copied from it: measured, the C library's
+    // copy (its widest stores, here 64 bytes) beat filling every row with the writer.
+    std::int64_t RowBytes = Dest.Width;
     if (Dest.Format == PixelFormat::X8R8G8B8) {
         const SpanWriter& Fill = Writer != nullptr ? *Writer : *UsableWriters().back();
-        for (std::int64_t J = 0; J < Dest.Height; ++J)
-            Fill.Fill32(Dest.Bits + J * Dest.Pitch, Dest.Width, Colour);
-        return;
+        Fill.Fill32(Dest.Bits, Dest.Width, Colour);
+        RowBytes *= 4;
+    } else {
+        const std::uint16_t Packed = Narrow565(Colour);
+        for (std::int64_t I = 0; I < Dest.Width; ++I)
+            Store16(Dest.Bits + I * 2, Packed);
+        RowBytes *= 2;
     }
-    const std::uint16_t Packed = Narrow565(Colour);
-    for (std::int64_t I = 0; I < Dest.Width; ++I)
-        Store16(Dest.Bits + I * 2, Packed);
     for (std::int64_t J = 1; J < Dest.Height; ++J)
-        std::memcpy(Dest.Bits + J * Dest.Pitch, Dest.Bits, static_cast<std::size_t>(Dest.Width) * 2);
+        std::memcpy(Dest.Bits + J * Dest.Pitch, Dest.Bits, static_cast<std::size_t>(RowBytes));
 }
 
 void MeasureRows(const Texture& Source, RowExtent* Rows)
