@@ -17,26 +17,21 @@ namespace {
 
 constexpr std::uint32_t Cyan = 0x0000FFFFu;
 
-// One fish's part of the frame: its covered rectangle and its texture.
-struct Span
+// One covered row of one fish: Count pixels from Out, and the texels it reads (a row of
+// its texture, wrapping every 128 rows).
+struct Row
 {
-    PixelRect Rect;
+    std::uint32_t* Out;
     const std::uint32_t* Texels;
+    std::int64_t Count;
 };
 
 struct Frame
 {
     std::uint32_t* Pixels;
-    std::int64_t Width;
     std::int64_t Count; // pixels in the target
-    const std::vector<Span>* Spans;
+    const std::vector<Row>* Rows;
 };
-
-// The texels for the row of a fish that is Row rows from its top.
-const std::uint32_t* TexelRow(const Span& S, std::int64_t Row)
-{
-    return S.Texels + (Row & (SpriteSize - 1)) * SpriteSize;
-}
 
 [[gnu::target("avx512f")]] void Floor512(const Frame& F)
 {
@@ -46,20 +41,16 @@ const std::uint32_t* TexelRow(const Span& S, std::int64_t Row)
         _mm512_storeu_si512(F.Pixels + I, Clear);
     _mm512_mask_storeu_epi32(F.Pixels + I, static_cast<__mmask16>((1u << (F.Count - I)) - 1), Clear);
     const __m512i Zero = _mm512_setzero_si512();
-    for (const Span& S : *F.Spans)
-        for (std::int64_t Y = S.Rect.Y0; Y < S.Rect.Y1; ++Y) {
-            std::uint32_t* Out = F.Pixels + Y * F.Width + S.Rect.X0;
-            const std::uint32_t* Texels = TexelRow(S, Y - S.Rect.Y0);
-            const std::int64_t Count = S.Rect.X1 - S.Rect.X0;
-            for (std::int64_t X = 0; X < Count; X += 16) {
-                const __mmask16 Lanes =
-                    Count - X >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (Count - X)) - 1);
-                const __m512i Texel = _mm512_maskz_loadu_epi32(Lanes, Texels + (X & (SpriteSize - 1)));
-                const __m512i Old = _mm512_maskz_loadu_epi32(Lanes, Out + X);
-                const __m512i New = _mm512_mask_mov_epi32(Old, _mm512_cmplt_epi32_mask(Texel, Zero), Texel);
-                _mm512_mask_storeu_epi32(Out + X, Lanes, New);
-            }
+    for (const auto& [Out, Texels, Count] : *F.Rows) {
+        for (std::int64_t X = 0; X < Count; X += 16) {
+            const __mmask16 Lanes =
+                Count - X >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (Count - X)) - 1);
+            const __m512i Texel = _mm512_maskz_loadu_epi32(Lanes, Texels + (X & (SpriteSize - 1)));
+            const __m512i Old = _mm512_maskz_loadu_epi32(Lanes, Out + X);
+            const __m512i New = _mm512_mask_mov_epi32(Old, _mm512_cmplt_epi32_mask(Texel, Zero), Texel);
+            _mm512_mask_storeu_epi32(Out + X, Lanes, New);
         }
+    }
 }
 
 [[gnu::target("avx2")]] void Floor256(const Frame& F)
@@ -71,25 +62,21 @@ const std::uint32_t* TexelRow(const Span& S, std::int64_t Row)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(F.Pixels + I), Clear);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(F.Pixels + I),
                            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(F.Count - I)), LaneIndex), Clear);
-    for (const Span& S : *F.Spans)
-        for (std::int64_t Y = S.Rect.Y0; Y < S.Rect.Y1; ++Y) {
-            std::uint32_t* Out = F.Pixels + Y * F.Width + S.Rect.X0;
-            const std::uint32_t* Texels = TexelRow(S, Y - S.Rect.Y0);
-            const std::int64_t Count = S.Rect.X1 - S.Rect.X0;
-            std::int64_t X = 0;
-            for (; X + 8 <= Count; X += 8) {
-                auto* Pixels = reinterpret_cast<__m256i*>(Out + X);
-                const __m256 Texel = _mm256_loadu_ps(reinterpret_cast<const float*>(Texels + (X & (SpriteSize - 1))));
-                const __m256 Old = _mm256_castsi256_ps(_mm256_loadu_si256(Pixels));
-                _mm256_storeu_si256(Pixels, _mm256_castps_si256(_mm256_blendv_ps(Old, Texel, Texel)));
-            }
-            const __m256i Lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(Count - X)), LaneIndex);
-            auto* Pixels = reinterpret_cast<int*>(Out + X);
-            const __m256 Texel = _mm256_castsi256_ps(
-                _mm256_maskload_epi32(reinterpret_cast<const int*>(Texels + (X & (SpriteSize - 1))), Lanes));
-            const __m256 Old = _mm256_castsi256_ps(_mm256_maskload_epi32(Pixels, Lanes));
-            _mm256_maskstore_epi32(Pixels, Lanes, _mm256_castps_si256(_mm256_blendv_ps(Old, Texel, Texel)));
+    for (const auto& [Out, Texels, Count] : *F.Rows) {
+        std::int64_t X = 0;
+        for (; X + 8 <= Count; X += 8) {
+            auto* Pixels = reinterpret_cast<__m256i*>(Out + X);
+            const __m256 Texel = _mm256_loadu_ps(reinterpret_cast<const float*>(Texels + (X & (SpriteSize - 1))));
+            const __m256 Old = _mm256_castsi256_ps(_mm256_loadu_si256(Pixels));
+            _mm256_storeu_si256(Pixels, _mm256_castps_si256(_mm256_blendv_ps(Old, Texel, Texel)));
         }
+        const __m256i Lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(Count - X)), LaneIndex);
+        auto* Pixels = reinterpret_cast<int*>(Out + X);
+        const __m256 Texel = _mm256_castsi256_ps(
+            _mm256_maskload_epi32(reinterpret_cast<const int*>(Texels + (X & (SpriteSize - 1))), Lanes));
+        const __m256 Old = _mm256_castsi256_ps(_mm256_maskload_epi32(Pixels, Lanes));
+        _mm256_maskstore_epi32(Pixels, Lanes, _mm256_castps_si256(_mm256_blendv_ps(Old, Texel, Texel)));
+    }
 }
 
 void Floor128(const Frame& F)
@@ -100,53 +87,50 @@ void Floor128(const Frame& F)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(F.Pixels + I), Clear);
     for (; I < F.Count; ++I)
         F.Pixels[I] = Cyan;
-    for (const Span& S : *F.Spans)
-        for (std::int64_t Y = S.Rect.Y0; Y < S.Rect.Y1; ++Y) {
-            std::uint32_t* Out = F.Pixels + Y * F.Width + S.Rect.X0;
-            const std::uint32_t* Texels = TexelRow(S, Y - S.Rect.Y0);
-            const std::int64_t Count = S.Rect.X1 - S.Rect.X0;
-            std::int64_t X = 0;
-            for (; X + 4 <= Count; X += 4) {
-                auto* Pixels = reinterpret_cast<__m128i*>(Out + X);
-                const __m128i Texel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Texels + (X & (SpriteSize - 1))));
-                const __m128i Take = _mm_srai_epi32(Texel, 31);
-                const __m128i Old = _mm_loadu_si128(Pixels);
-                _mm_storeu_si128(Pixels, _mm_or_si128(_mm_and_si128(Take, Texel), _mm_andnot_si128(Take, Old)));
-            }
-            for (; X < Count; ++X) {
-                const std::uint32_t Texel = Texels[X & (SpriteSize - 1)];
-                Out[X] = (Texel >> 31) != 0 ? Texel : Out[X];
-            }
+    for (const auto& [Out, Texels, Count] : *F.Rows) {
+        std::int64_t X = 0;
+        for (; X + 4 <= Count; X += 4) {
+            auto* Pixels = reinterpret_cast<__m128i*>(Out + X);
+            const __m128i Texel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Texels + (X & (SpriteSize - 1))));
+            const __m128i Take = _mm_srai_epi32(Texel, 31);
+            const __m128i Old = _mm_loadu_si128(Pixels);
+            _mm_storeu_si128(Pixels, _mm_or_si128(_mm_and_si128(Take, Texel), _mm_andnot_si128(Take, Old)));
         }
+        for (; X < Count; ++X) {
+            const std::uint32_t Texel = Texels[X & (SpriteSize - 1)];
+            Out[X] = (Texel >> 31) != 0 ? Texel : Out[X];
+        }
+    }
 }
 
 class FloorRenderer final : public Renderer
 {
 public:
     FloorRenderer(int Width, int Height, const School& Fishes, const FishPictures& Pictures, FloorWidth Vectors)
-        : FPixels(static_cast<std::size_t>(Width) * Height), FWidth(Width)
+        : FPixels(static_cast<std::size_t>(Width) * Height)
     {
         for (int K = 0; K < TextureCount; ++K)
             FTexels[K] = MakeTexels(Pictures, Fishes.Kind[K], Fishes.Mirrored[K]).Texels;
         for (const Fish& F : Fishes.Fishes) {
             const PixelRect R = CoveredRect(QuadOf(F), Width, Height);
-            if (R.Area() > 0)
-                FSpans.push_back({R, FTexels[F.Texture].data()});
+            for (std::int64_t Y = R.Y0; R.Area() > 0 && Y < R.Y1; ++Y)
+                FRows.push_back({FPixels.data() + Y * Width + R.X0,
+                                 FTexels[F.Texture].data() + ((Y - R.Y0) & (SpriteSize - 1)) * SpriteSize,
+                                 R.X1 - R.X0});
         }
         FDraw = Vectors == FloorWidth::Bits512 ? Floor512 : Vectors == FloorWidth::Bits256 ? Floor256 : Floor128;
     }
 
     bool Frame() override
     {
-        FDraw({FPixels.data(), FWidth, static_cast<std::int64_t>(FPixels.size()), &FSpans});
+        FDraw({FPixels.data(), static_cast<std::int64_t>(FPixels.size()), &FRows});
         return true;
     }
 
 private:
     std::vector<std::uint32_t> FPixels;
-    std::int64_t FWidth;
     std::vector<std::uint32_t> FTexels[TextureCount];
-    std::vector<Span> FSpans;
+    std::vector<Row> FRows;
     void (*FDraw)(const bench::Frame&) = nullptr;
 };
 
