@@ -3,8 +3,9 @@
 # GCC unless CXX says otherwise) in BUILD_DIR, runs fishtank_bench (the headless frame,
 # its floor, the scaling table, allocations; writes results/latest.md, scaling.dat and
 # scaling.png) and inwindow.sh (the window, the frame's parts, start-up and memory;
-# writes results/inwindow.md). The machine's load is printed before and after: the
-# figures mean most when it is low.
+# writes results/inwindow.md) and, where valgrind is, instructions.sh (instructions per
+# frame; writes results/instructions.md). The machine's load is printed before and
+# after: the timed figures mean most when it is low.
 # Usage: bench/run.sh [BUILD_DIR] [RUNS]   (default build-bench, 5 runs in the window)
 set -eu
 Root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,3 +18,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 "$Build/fishtank_bench"
 "$Root/bench/inwindow.sh" "$Build" "$Runs" | tee "$Root/bench/results/inwindow.md"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+# Instructions, last: they do not depend on the load.
+if command -v valgrind >/dev/null; then
+    "$Root/bench/instructions.sh" "$Build" | tee "$Root/bench/results/instructions.md"
+fi

@@ -12,7 +12,7 @@ packages=(
   locales
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+  packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
 fi
 
 missing=()

@@ -17,27 +17,13 @@ enum class Run : std::uint8_t { Rising, Falling, Unknown };
 Run FillColumns(std::int32_t* Columns, const TexelCoordinate& U, const Sampler& Tex, std::int64_t Left,
                 std::int64_t Top, std::int64_t Count)
 {
-    // Four columns stepped side by side, each four on at a time, so that no column waits
-    // for the carry of the one before it. Four steps of the remainder stay below 2^57.
-    constexpr int Lanes = 4;
-    const QuotientStep Four = {Lanes * U.Right.Q + Lanes * U.Right.R / U.Den, Lanes * U.Right.R % U.Den};
-    Quotient X[Lanes] = {U.At(Left, Top)};
-    for (int K = 1; K < Lanes; ++K) {
-        X[K] = X[K - 1];
-        Advance(X[K], U.Right, U.Den);
-    }
-    const std::int64_t FirstQ = X[0].Q;
+    Quotient X = U.At(Left, Top);
+    const std::int64_t FirstQ = X.Q;
     std::int64_t LastQ = FirstQ;
-    std::int64_t N = 0;
-    for (; N + Lanes <= Count; N += Lanes)
-        for (int K = 0; K < Lanes; ++K) {
-            LastQ = X[K].Q;
-            Columns[N + K] = static_cast<std::int32_t>(Addressed(LastQ, Tex.Width, Tex.AddressU));
-            Advance(X[K], Four, U.Den);
-        }
-    for (int K = 0; N < Count; ++N, ++K) {
-        LastQ = X[K].Q;
+    for (std::int64_t N = 0; N < Count; ++N) {
+        LastQ = X.Q;
         Columns[N] = static_cast<std::int32_t>(Addressed(LastQ, Tex.Width, Tex.AddressU));
+        Advance(X, U.Right, U.Den);
     }
     if (std::min(FirstQ, LastQ) < 0 || std::max(FirstQ, LastQ) >= Tex.Width)
         return Run::Unknown;
