@@ -24,7 +24,7 @@ windows=(
 )
 case "${1:-}" in
   --tests)
-    packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+    packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
     # the headers of 32-bit Windows.
     packages+=(googletest g++-mingw-w64-i686-posix "${windows[@]}")
