@@ -92,11 +92,11 @@ protected:
         return Inside.empty() ? Rect{} : X->ClientRect(Inside.front());
     }
 
-    void ExpectCleanExit(unsigned long Window)
+    void ExpectCleanExit(unsigned long Window, const char* Key = "Escape")
     {
-        Press(Window, "Escape");
+        Press(Window, Key);
         std::optional<int> Code = Program->Wait(20s);
-        ASSERT_TRUE(Code) << "still running after Escape";
+        ASSERT_TRUE(Code) << "still running after " << Key;
         EXPECT_EQ(*Code, 0) << Stderr();
     }
 };
@@ -119,7 +119,9 @@ TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)
     }
     EXPECT_NE(Later, First);
     EXPECT_TRUE(IsRateCaption(Later)) << Later;
-    ExpectCleanExit(Window);
+
+    // Closed from the desktop (Alt+F4, as the system menu's Close), it ends as by Escape.
+    ExpectCleanExit(Window, "alt+F4");
 }
 
 TEST_F(WineEndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
