@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -32,6 +34,40 @@ bool Increment(String& Digits)
     return true;
 }
 
+// The shortest decimal that reads back as Value (finite, not negative), in fixed
+// notation without exponent.
+String ShortestFixed(double Value)
+{
+#if defined(__cpp_lib_to_chars)
+    // The longest shortest form is a subnormal: "0." and some 330 digits.
+    char Buffer[512];
+    const auto Converted = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed);
+    return String(Buffer, Converted.ptr);
+#else
+    // The C++ library of the web build (emscripten's) cannot write floating-point numbers
+    // yet. The C library finds the fewest significant digits that read back as Value, 17
+    // at most for a double, and they are laid out here.
+    char Scientific[32];
+    for (int Digits = 1; Digits <= 17; ++Digits) {
+        std::snprintf(Scientific, sizeof Scientific, "%.*e", Digits - 1, Value);
+        if (std::strtod(Scientific, nullptr) == Value)
+            break;
+    }
+    // "d.ddde+XX": the digits without their point, and the power of ten of the first.
+    const std::string_view Written(Scientific);
+    const std::size_t E = Written.find('e');
+    String Digits(Written.substr(0, E));
+    std::erase(Digits, '.');
+    const int Exponent = std::atoi(Scientific + E + 1);
+    if (Exponent < 0)
+        return "0." + String(static_cast<std::size_t>(-Exponent - 1), '0') + Digits;
+    const auto Whole = static_cast<std::size_t>(Exponent) + 1;
+    if (Digits.size() <= Whole)
+        return Digits + String(Whole - Digits.size(), '0');
+    return Digits.substr(0, Whole) + "." + Digits.substr(Whole);
+#endif
+}
+
 // Value with exactly Precision decimals. The digits rounded are those of the shortest
 // decimal that reads back as Value, which is the number the user sees and means: 1.005
 // is stored a hair below 1.005, yet it is 1.005 to everyone and rounds to 1.01.
@@ -42,11 +78,7 @@ String FixedText(double Value, int Precision, const String& Separator)
     if (std::isinf(Value))
         return Value < 0 ? "-INF" : "INF";
 
-    // The longest shortest form is a subnormal: "0." and some 330 digits.
-    char Buffer[512];
-    const auto Converted = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value), std::chars_format::fixed);
-    const std::string_view Shortest(Buffer, static_cast<std::size_t>(Converted.ptr - Buffer));
-
+    const String Shortest = ShortestFixed(std::fabs(Value));
     const std::size_t Point = Shortest.find('.');
     String Whole(Shortest.substr(0, Point));
     String Fraction(Point == std::string_view::npos ? std::string_view() : Shortest.substr(Point + 1));

@@ -47,12 +47,12 @@ namespace {
 // below: the last is the fastest.
 struct WriterList
 {
-    std::array<const SpanWriter*, 3> Writers{};
+    std::array<const SpanWriter*, 4> Writers{};
     std::size_t Count = 0;
 
     WriterList()
     {
-        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Avx2Writer()})
+        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Avx2Writer(), WasmSimdWriter()})
             if (Writer != nullptr && Writer->Usable())
                 Writers[Count++] = Writer;
     }

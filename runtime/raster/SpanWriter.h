@@ -49,5 +49,6 @@ inline int FormatIndex(PixelFormat Format)
 const SpanWriter* PortableWriter();
 const SpanWriter* Sse2Writer();
 const SpanWriter* Avx2Writer();
+const SpanWriter* WasmSimdWriter();
 
 } // namespace raster

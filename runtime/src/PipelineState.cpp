@@ -1,6 +1,6 @@
 #include "PipelineState.h"
 
-#include <bit>
+#include <cstring>
 
 namespace d3d8 {
 namespace {
@@ -13,7 +13,9 @@ struct RenderDefault
 
 DWORD FloatBits(float Value)
 {
-    return std::bit_cast<DWORD>(Value);
+    DWORD Bits;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    return Bits;
 }
 
 // Every render state of Direct3D 8 and its documented default; ZENABLE and

@@ -1,7 +1,8 @@
 // What the runtime needs of the window system, as a small table of operations: the
 // desktop's mode, a window's client area, and showing a finished frame in a window.
-// The SDL backend (sdl/) is the one the library uses; the table keeps SDL out of the
-// devices and lets the window system be swapped without touching them.
+// The SDL backend (sdl/) is the one the library uses, the web one (web/) on a page; the
+// table keeps the window system out of the devices and lets it be swapped without
+// touching them.
 #pragma once
 
 #include <windows.h>
@@ -67,5 +68,7 @@ struct PresentationOps
 };
 
 const PresentationOps& SdlPresentation();
+// On a web page (web/), the page's canvases.
+const PresentationOps& WebPresentation();
 
 } // namespace d3d8

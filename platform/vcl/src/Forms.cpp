@@ -307,7 +307,8 @@ void TApplication::Dispatch(const toolkit::Event& Event)
             Terminate();
             return;
         }
-        auto Found = std::ranges::find_if(FForms, [&](TForm* Form) { return Form->FHandle == Event.Window; });
+        auto Found =
+            std::find_if(FForms.begin(), FForms.end(), [&](TForm* Form) { return Form->FHandle == Event.Window; });
         if (!Event.Window || Found == FForms.end())
             return;
         TForm* Form = *Found;
@@ -332,7 +333,7 @@ void TApplication::Minimized()
     FMinimized = true;
     const std::vector<TApplicationEvents*> Listeners = FEvents;
     for (TApplicationEvents* Events : Listeners)
-        if (std::ranges::find(FEvents, Events) != FEvents.end() && Events->OnMinimize)
+        if (std::find(FEvents.begin(), FEvents.end(), Events) != FEvents.end() && Events->OnMinimize)
             Events->OnMinimize(Events);
 }
 
@@ -345,7 +346,7 @@ void TApplication::Restored()
     FMinimized = false;
     const std::vector<TApplicationEvents*> Listeners = FEvents;
     for (TApplicationEvents* Events : Listeners)
-        if (std::ranges::find(FEvents, Events) != FEvents.end() && Events->OnRestore)
+        if (std::find(FEvents.begin(), FEvents.end(), Events) != FEvents.end() && Events->OnRestore)
             Events->OnRestore(Events);
 }
 

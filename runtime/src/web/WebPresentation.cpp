@@ -1,0 +1,117 @@
+// Presentation into the page's windows. Each frame is turned into the byte order of a
+// canvas (red, green, blue, alpha) in memory the presenter keeps, and put into the
+// window's canvas with putImageData (WebPresentation.js). Measured in headless Chromium
+// at the program's size, putImageData took about a tenth of the time of a WebGL
+// texture upload and draw, even though WebGL would have spared the conversion
+// (bench/README.md).
+#include "../Presentation.h"
+
+#include "raster/Pixels.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+extern "C" {
+// False where there is no page.
+bool WebPresentationStart();
+bool WebScreenSize(std::uint32_t* Width, std::uint32_t* Height);
+bool WebClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Height);
+// Puts Width x Height pixels, in a canvas's byte order, into the window's canvas: the
+// Source part of them into the Dest part of the canvas, scaled nearest-pixel; a null
+// rectangle is the whole. Returns a PresentStatus.
+int WebPutFrame(std::uint32_t Window, const std::uint8_t* Pixels, std::int32_t Width, std::int32_t Height,
+                const RECT* Source, const RECT* Dest);
+}
+
+namespace d3d8 {
+
+struct Presenter
+{
+    FrameBuffer Frame;
+    // The frame in a canvas's byte order, four bytes a pixel, rows packed.
+    std::unique_ptr<std::uint8_t[]> Canvas;
+};
+
+namespace {
+
+bool Start()
+{
+    return WebPresentationStart();
+}
+
+void Stop() {}
+
+bool GetDesktopMode(DesktopMode* Mode)
+{
+    if (!WebScreenSize(&Mode->Width, &Mode->Height))
+        return false;
+    Mode->RefreshRate = 0;
+    Mode->BitsPerPixel = 32;
+    return true;
+}
+
+bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Height)
+{
+    return WebClientSize(Window, Width, Height);
+}
+
+Presenter* Open(const FrameBuffer& Frame)
+{
+    auto* Opened = new (std::nothrow) Presenter{Frame, nullptr};
+    if (Opened == nullptr)
+        return nullptr;
+    const auto Bytes = static_cast<std::size_t>(Frame.Width) * static_cast<std::size_t>(Frame.Height) * 4;
+    Opened->Canvas.reset(new (std::nothrow) std::uint8_t[Bytes]);
+    if (!Opened->Canvas) {
+        delete Opened;
+        return nullptr;
+    }
+    return Opened;
+}
+
+// X8R8G8B8 is B, G, R, X in memory; a canvas wants R, G, B, A. The loop is left to the
+// compiler, which turns it into 128-bit shuffles.
+void ConvertRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width, raster::PixelFormat Format)
+{
+    if (Format == raster::PixelFormat::X8R8G8B8) {
+        for (std::int32_t X = 0; X < Width; ++X) {
+            const std::uint32_t Pixel = raster::Load32(From + X * 4);
+            raster::Store32(To + X * 4,
+                            0xFF000000u | (Pixel & 0xFF00u) | ((Pixel >> 16) & 0xFFu) | ((Pixel & 0xFFu) << 16));
+        }
+    } else {
+        for (std::int32_t X = 0; X < Width; ++X) {
+            const std::uint32_t Pixel = raster::Widen565(raster::Load16(From + X * 2));
+            raster::Store32(To + X * 4,
+                            0xFF000000u | (Pixel & 0xFF00u) | ((Pixel >> 16) & 0xFFu) | ((Pixel & 0xFFu) << 16));
+        }
+    }
+}
+
+PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects)
+{
+    const FrameBuffer& Frame = Target->Frame;
+    const std::int64_t RowBytes = std::int64_t{Frame.Width} * 4;
+    for (std::int32_t Y = 0; Y < Frame.Height; ++Y)
+        ConvertRow(Frame.Bits + std::int64_t{Y} * Frame.Pitch, Target->Canvas.get() + Y * RowBytes, Frame.Width,
+                   Frame.Format);
+    return static_cast<PresentStatus>(
+        WebPutFrame(Window, Target->Canvas.get(), Frame.Width, Frame.Height, Rects.Source, Rects.Dest));
+}
+
+void Close(Presenter* Target)
+{
+    delete Target;
+}
+
+constexpr PresentationOps Ops = {Start, Stop, GetDesktopMode, GetClientSize, Open, Present, Close};
+
+} // namespace
+
+const PresentationOps& WebPresentation()
+{
+    return Ops;
+}
+
+} // namespace d3d8

@@ -1,0 +1,65 @@
+// The page side of the runtime's presentation (WebPresentation.cpp): the screen, the
+// windows' canvases, and frames put into them.
+mergeInto(LibraryManager.library, {
+  WebPresentationStart: function () {
+    return typeof document !== 'undefined';
+  },
+
+  WebScreenSize: function (width, height) {
+    if (typeof screen === 'undefined')
+      return false;
+    setValue(width, screen.width, 'i32');
+    setValue(height, screen.height, 'i32');
+    return true;
+  },
+
+  WebClientSize__deps: ['$WebWindows'],
+  WebClientSize: function (handle, width, height) {
+    const window = WebWindows.find(handle);
+    if (!window)
+      return false;
+    setValue(width, window.canvas.width, 'i32');
+    setValue(height, window.canvas.height, 'i32');
+    return true;
+  },
+
+  // The values of PresentStatus (Presentation.h), in its order.
+  $WebPresentStatus: { shown: 0, notVisible: 1, noWindow: 2, failed: 3 },
+  // A canvas of the frame's size, off the page, to scale parts of frames from.
+  $WebScaler: { canvas: null },
+
+  WebPutFrame__deps: ['$WebWindows', '$WebPresentStatus', '$WebScaler'],
+  WebPutFrame: function (handle, pixels, width, height, source, dest) {
+    const window = WebWindows.find(handle);
+    if (!window)
+      return WebPresentStatus.noWindow;
+    if (!WebWindows.visible(window))
+      return WebPresentStatus.notVisible;
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    const context = WebWindows.context(window);
+    const canvas = window.canvas;
+    if (!source && !dest && canvas.width === width && canvas.height === height) {
+      context.putImageData(image, 0, 0);
+      return WebPresentStatus.shown;
+    }
+    // A RECT is four 32-bit integers: left, top, right, bottom.
+    const rect = (pointer, wide, high) => pointer
+      ? [HEAP32[pointer >> 2], HEAP32[(pointer >> 2) + 1], HEAP32[(pointer >> 2) + 2], HEAP32[(pointer >> 2) + 3]]
+      : [0, 0, wide, high];
+    const [sl, st, sr, sb] = rect(source, width, height);
+    const [dl, dt, dr, db] = rect(dest, canvas.width, canvas.height);
+    if (sr <= sl || sb <= st || dr <= dl || db <= dt)
+      return WebPresentStatus.shown;
+    if (!WebScaler.canvas)
+      WebScaler.canvas = document.createElement('canvas');
+    const scaler = WebScaler.canvas;
+    if (scaler.width !== width || scaler.height !== height) {
+      scaler.width = width;
+      scaler.height = height;
+    }
+    scaler.getContext('2d').putImageData(image, 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(scaler, sl, st, sr - sl, sb - st, dl, dt, dr - dl, db - dt);
+    return WebPresentStatus.shown;
+  },
+});
