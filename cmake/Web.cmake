@@ -17,11 +17,8 @@ list(JOIN FISHTANK_WEB_WAITS "," FISHTANK_WEB_WAIT_LIST)
 # tests, with the machine's files as its own).
 function(fishtank_web_program target environment)
   # A program that waits keeps its stack aside while the browser goes on (Asyncify).
-  # Nothing in the Direct3D runtime waits, and its code, the frame's hot path, is left
-  # as it is.
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=[${FISHTANK_WEB_WAIT_LIST}] -sASYNCIFY_STACK_SIZE=16384
-    "-sASYNCIFY_REMOVE=[d3d8::*,raster::*]"
     -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sENVIRONMENT=${environment})
   if(environment STREQUAL "node")
     # Tests read and write the machine's files (pictures, reference images), and start

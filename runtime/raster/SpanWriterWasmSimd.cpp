@@ -122,7 +122,7 @@ SpanWriter Make()
 {
     SpanWriter Made = *PortableWriter();
     const int X8R8G8B8 = FormatIndex(PixelFormat::X8R8G8B8);
-    Made.Name = "wasm SIMD";
+    Made.Name = "SIMD128";
     Made.Fill32 = Fill32;
     Made.Columns[X8R8G8B8][0] = FromColumns<false>;
     Made.Columns[X8R8G8B8][1] = FromColumns<true>;

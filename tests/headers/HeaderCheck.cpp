@@ -1,8 +1,9 @@
 // The declarations of <windows.h> and <d3d8.h> that fishtank and its platform use,
-// held against one list: built on Linux against ours and on Windows (64-bit, run; and
-// 32-bit, compiled only) against the system's, so that ours can differ from Windows'
-// only where this list says so. Sizes, offsets, constants and signatures are checked
-// as the file compiles; vtable slots and interface ids when it runs.
+// held against one list: built on Linux and for WebAssembly (32-bit) against ours and on
+// Windows (64-bit, run; and 32-bit, compiled only) against the system's, so that ours
+// can differ from Windows' only where this list says so. Sizes, offsets, constants and
+// signatures are checked as the file compiles; vtable slots and interface ids when it
+// runs.
 #include <windows.h>
 
 #include <d3d8.h>
@@ -633,9 +634,10 @@ static_assert(std::is_base_of_v<IUnknown, IDirect3D8> && std::is_base_of_v<IUnkn
 // ---------------------------------------------------------------------------------
 // Vtable slots, when the program runs
 
-// The slot of a virtual method, read from a pointer to it, which both compilers lay
-// out as the Itanium C++ ABI says: one plus the byte offset of its vtable entry,
-// then the adjustment of this.
+// The slot of a virtual method, read from a pointer to it, which the compilers lay out
+// as the Itanium C++ ABI says: one plus the byte offset of its vtable entry, then the
+// adjustment of this. WebAssembly follows the ABI's ARM variant, in which the offset
+// stands alone and the adjustment's lowest bit marks the method virtual.
 template <class Pointer>
 std::size_t Slot(Pointer Member)
 {
@@ -646,7 +648,11 @@ std::size_t Slot(Pointer Member)
     } Bits;
     static_assert(sizeof(Member) == sizeof(Bits));
     std::memcpy(&Bits, &Member, sizeof(Bits));
+#if defined(__wasm__)
+    return Bits.Entry / sizeof(void*);
+#else
     return (Bits.Entry - 1) / sizeof(void*);
+#endif
 }
 
 // A method by name and the slot it sits in.

@@ -231,7 +231,10 @@ TEST_F(Toolkit, ErrorsOfAnyKindInHandlersGoToTheErrorBox)
     EXPECT_EQ(Boxes[0].Caption, "Aquarium");
     EXPECT_EQ(Boxes[0].Text, "out of water");
     EXPECT_EQ(Boxes[0].Owner, TestForm->Handle());
+#if !defined(__EMSCRIPTEN__)
+    // GoogleTest cannot take over standard error of a WebAssembly program under node.
     EXPECT_NE(Written.find("Aquarium: out of water"), std::string::npos) << Written;
+#endif
 }
 
 struct PlacementCase
@@ -378,6 +381,8 @@ TEST_F(Toolkit, OwnersFreeTheirComponentsLastCreatedFirst)
                                      "B's own about to go", "B's own destroyed", "A about to go", "A destroyed"}));
 }
 
+// A WebAssembly program has no child process to die in.
+#if GTEST_HAS_DEATH_TEST
 TEST(ToolkitStart, WithoutADesktopTheProgramSaysWhyAndEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -391,5 +396,6 @@ TEST(ToolkitStart, WithoutADesktopTheProgramSaysWhyAndEnds)
         },
         ::testing::ExitedWithCode(1), "cannot open a window: no display here");
 }
+#endif
 
 } // namespace

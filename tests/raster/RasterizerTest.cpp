@@ -195,6 +195,9 @@ TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
     if (__builtin_cpu_supports("avx2"))
         Expected.push_back("AVX2");
 #endif
+#if defined(__wasm_simd128__)
+    Expected.push_back("SIMD128");
+#endif
     std::vector<std::string> Offered;
     for (const raster::SpanWriter* Writer : raster::UsableWriters())
         Offered.push_back(raster::NameOf(*Writer));
