@@ -1,0 +1,207 @@
+// The program on its page in headless Chromium, as a visitor meets it: the window and
+// its caption, what the canvas shows, the message boxes, the keyboard, and how the
+// program ends. Each test serves a folder of its own, made like the program's folder on
+// a desktop: the page, the program (with or without its Direct3D runtime) and the
+// pictures the test wants there.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from '../../web/serve.mjs';
+
+const build = process.env.FISHTANK_WEB_BUILD;
+const allPictures = ['Fish1.bmp', 'Fish2.bmp', 'Fish3.bmp', 'Fish4.bmp'];
+const undeterminedError = 'An undetermined error occurred inside the Direct3D subsystem.';
+
+let browser;
+
+before(async () => {
+  assert.ok(build, 'FISHTANK_WEB_BUILD names the web build folder');
+  browser = await chromium.launch({
+    executablePath: process.env.FISHTANK_CHROMIUM ?? '/usr/bin/chromium',
+    // As root Chromium runs only without its sandbox. Nothing may reach out of the
+    // machine: no background services, no QUIC, no updates.
+    chromiumSandbox: false,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// Opens the page in a fresh browser context, served from a folder holding the program
+// (withRuntime: the one built with the Direct3D runtime) and these pictures. Closed,
+// with its folder, when the test ends.
+async function openPage(t, { withRuntime = true, pictures = allPictures } = {}) {
+  const folder = mkdtempSync(join(tmpdir(), 'fishtank-page-'));
+  const programFolder = withRuntime ? build : join(build, 'without-runtime');
+  for (const name of ['index.html', 'page.js', 'page.css', 'fishtank.js', 'fishtank.wasm'])
+    symlinkSync(join(programFolder, name), join(folder, name));
+  for (const name of pictures)
+    symlinkSync(join(build, name), join(folder, name));
+  const server = await serve(folder);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const said = [];
+  page.on('console', (message) => said.push(message.text()));
+  page.on('pageerror', (error) => said.push(`page error: ${error.message}`));
+  t.after(async () => {
+    if (!t.passed)
+      t.diagnostic(`the page said:\n${said.join('\n')}`);
+    await context.close();
+    await server.close();
+    rmSync(folder, { recursive: true, force: true });
+  });
+  await page.goto(server.url);
+  return page;
+}
+
+// "FPS = " and a rate of at least six characters: spaces, digits, "." and two digits.
+function isRateCaption(caption) {
+  return /^FPS = (?=[ 0-9.]{6,}$) *[0-9]+\.[0-9]{2}$/.test(caption);
+}
+
+// The window's caption, exactly as the program set it.
+function caption(page) {
+  return page.locator('.window h1').textContent();
+}
+
+async function waitForRateCaption(page) {
+  await page.waitForFunction(() => document.querySelector('.window h1')?.textContent.startsWith('FPS = '), null,
+    { timeout: 20000 });
+  return caption(page);
+}
+
+// The canvas's own pixels (a screenshot would pass through colour management), counted
+// by what they show, with a digest of them all to tell two pictures apart.
+function canvasColours(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector('.window canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const seen = { width: canvas.width, height: canvas.height, cyan: 0, keyColoured: 0, other: 0, digest: 0 };
+    for (let at = 0; at < data.length; at += 4) {
+      const rgb = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+      if (rgb === 0x00ffff)
+        ++seen.cyan;
+      else if (rgb === 0x00ff00 || rgb === 0xff0000)
+        ++seen.keyColoured;
+      else
+        ++seen.other;
+      seen.digest = (Math.imul(seen.digest, 31) + rgb) | 0;
+    }
+    return seen;
+  });
+}
+
+// Waits for the one open message box, checks its caption (and text, where given) and
+// dismisses it with its button.
+async function dismissBox(page, caption, text) {
+  const box = page.locator('dialog[open]');
+  await box.waitFor({ timeout: 20000 });
+  assert.equal(await box.count(), 1, 'one box at a time');
+  assert.equal(await box.locator('header').textContent(), caption);
+  if (text !== undefined)
+    assert.match(await box.locator('p').textContent(), text);
+  // The next box may open the moment this one closes, so this one is followed itself.
+  const shown = await box.elementHandle();
+  await box.getByRole('button', { name: 'OK' }).click();
+  await page.waitForFunction((element) => !element.isConnected, shown);
+}
+
+async function expectNoBoxFor(page, milliseconds) {
+  await page.waitForTimeout(milliseconds);
+  assert.equal(await page.locator('dialog').count(), 0, 'no box');
+}
+
+// Escape ends the program in its normal order: its window goes, the page says so, and
+// the exit code is 0.
+async function expectEscapeEndsTheProgram(page) {
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+  assert.equal(await page.locator('#status').textContent(), 'fishtank has ended (exit code 0).');
+  assert.equal(await page.locator('.window').count(), 0, 'the window is gone');
+}
+
+test('the school swims over cyan in a 308 x 327 window captioned with the rate, and Escape ends it with 0',
+  async (t) => {
+    const page = await openPage(t);
+    const shown = await waitForRateCaption(page);
+    assert.ok(isRateCaption(shown), shown);
+    // The page's title is the caption with its runs of spaces made one, as browsers
+    // show titles.
+    assert.equal(await page.title(), shown.replace(/ +/g, ' '));
+
+    const first = await canvasColours(page);
+    assert.deepEqual([first.width, first.height], [308, 327]);
+    assert.equal(first.keyColoured, 0, 'no key colour shows');
+    assert.ok(first.cyan > (308 * 327) / 10, `mostly cyan: ${first.cyan}`);
+    assert.ok(first.other > 0, 'fish show');
+    await page.waitForTimeout(1000);
+    const later = await canvasColours(page);
+    assert.equal(later.keyColoured, 0);
+    assert.notEqual(later.digest, first.digest, 'the fish swim');
+    assert.notEqual(await caption(page), shown, 'the rate is shown afresh');
+
+    await expectEscapeEndsTheProgram(page);
+  });
+
+test('a picture that cannot be read is shown in the toolkit\'s error box, and the program runs on', async (t) => {
+  // The school draws its pictures at random, so with one of four left, one it lacks is
+  // all but certain to be asked for.
+  const page = await openPage(t, { pictures: ['Fish1.bmp'] });
+  await dismissBox(page, 'fishtank', /^Cannot open file Fish[234]\.bmp$/);
+  assert.ok(isRateCaption(await waitForRateCaption(page)));
+  await expectNoBoxFor(page, 500);
+  const seen = await canvasColours(page);
+  assert.equal(seen.keyColoured, 0);
+  assert.ok(seen.cyan > 0);
+  await expectEscapeEndsTheProgram(page);
+});
+
+test('without the Direct3D runtime the boxes InitD3D, InitVB and Render come in that order', async (t) => {
+  const page = await openPage(t, { withRuntime: false });
+  for (const step of ['InitD3D', 'InitVB', 'Render'])
+    await dismissBox(page, step, new RegExp(`^${undeterminedError.replaceAll('.', '\\.')}$`));
+  await expectNoBoxFor(page, 500);
+  // No frame was ever drawn: the caption is the window's own, the face the button face.
+  assert.equal(await caption(page), 'frmD3D');
+  const seen = await canvasColours(page);
+  assert.equal(seen.cyan, 0);
+  await expectEscapeEndsTheProgram(page);
+});
+
+test('a hidden page is a minimised window: the caption stands still, and moves on once it shows again',
+  async (t) => {
+    const page = await openPage(t);
+    await waitForRateCaption(page);
+    // Headless Chromium has no tab to hide; the page is told it is hidden as a browser
+    // would tell it.
+    const setVisibility = (state) => page.evaluate((visibility) => {
+      Object.defineProperty(document, 'visibilityState', { value: visibility, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, state);
+    await setVisibility('hidden');
+    await page.waitForTimeout(200);
+    const frozen = await caption(page);
+    await page.waitForTimeout(500);
+    assert.equal(await caption(page), frozen, 'no frame while hidden');
+    await setVisibility('visible');
+    await page.waitForFunction((shown) => document.querySelector('.window h1').textContent !== shown, frozen,
+      { timeout: 5000 });
+    await expectEscapeEndsTheProgram(page);
+  });
+
+test('the close button of the window ends the program as Escape does', async (t) => {
+  const page = await openPage(t);
+  await waitForRateCaption(page);
+  await page.locator('.window button.close').click();
+  await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+});
