@@ -23,12 +23,10 @@ std::string Failed(const char* What, HRESULT Result)
 
 bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevice& Made, std::string& Error)
 {
-    Made.Window.reset(SDL_CreateWindow(Title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width, Height,
-                                       Shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
-    if (!Made.Window) {
-        Error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+    HWND Handle = nullptr;
+    Made.Window.reset(MakeBenchWindow(Width, Height, Shown, Title, Handle, Error));
+    if (!Made.Window)
         return false;
-    }
     IDirect3D8* Direct3D = Direct3DCreate8(Direct3DSdkVersion);
     if (Direct3D == nullptr) {
         Error = "Direct3DCreate8 failed";
@@ -46,7 +44,6 @@ bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevi
     Parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     Parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     Parameters.Windowed = TRUE;
-    const HWND Handle(SDL_GetWindowID(Made.Window.get()));
     if (const HRESULT Result = Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Handle,
                                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters,
                                                       Made.Device.Out());

@@ -1,10 +1,10 @@
-// A device of our Direct3D 8 runtime made the way the program makes it: on an SDL
-// window, windowed, back buffer in the desktop's format, software vertex processing.
+// A device of our Direct3D 8 runtime made the way the program makes it: on a window of
+// the platform's (SDL's; on a web page, the page's), windowed, back buffer in the
+// desktop's format, software vertex processing.
 #pragma once
 
 #include <ComInterface.hpp>
 
-#include <SDL.h>
 #include <d3d8.h>
 
 #include <memory>
@@ -12,20 +12,26 @@
 
 namespace bench {
 
+// A window the bench made (BenchWindow.cpp, or web/WebWindow.cpp on a page).
+struct BenchWindow;
 struct WindowDeleter
 {
-    void operator()(SDL_Window* Window) const { SDL_DestroyWindow(Window); }
+    void operator()(BenchWindow* Window) const;
 };
+
+// A new window of Width x Height client area, mapped if Shown; null, with Error set, on
+// failure. Handle is the window's handle for Direct3D. SDL video must be up.
+BenchWindow* MakeBenchWindow(int Width, int Height, bool Shown, const char* Title, HWND& Handle,
+                             std::string& Error);
 
 struct OurDevice
 {
-    std::unique_ptr<SDL_Window, WindowDeleter> Window;
+    std::unique_ptr<BenchWindow, WindowDeleter> Window;
     TComInterface<IDirect3D8> Direct3D;
     TComInterface<IDirect3DDevice8> Device;
 };
 
-// SDL video must be up. Shown decides whether the window is mapped. False, with Error
-// set, on any failure.
+// Shown decides whether the window is mapped. False, with Error set, on any failure.
 bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevice& Made, std::string& Error);
 
 // A 128 x 128 A8R8G8B8 texture holding Texels.

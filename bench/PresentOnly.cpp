@@ -4,6 +4,8 @@
 // frames. Prints "FPS = rate" over the run, the first half second left out.
 #include "OurDevice.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

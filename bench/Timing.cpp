@@ -34,14 +34,21 @@ double TimeBatch(const TimedCase& Case, int Count)
 bool TimeInterleaved(const std::vector<TimedCase>& Cases, const TimingPlan& Plan, std::vector<Timing>& Out,
                      std::string& Error)
 {
-    // One frame each to warm caches and learn how many frames make a batch.
+    // Frames each, to warm caches and learn how many frames make a batch: a run of one,
+    // then runs twice as long until one lasts a millisecond, which even a coarse clock
+    // (a browser's ticks in tenths of a millisecond) tells well enough.
     std::vector<int> Batch(Cases.size());
     double Slowest = 0.0;
     for (std::size_t K = 0; K < Cases.size(); ++K) {
-        const double Once = TimeBatch(Cases[K], 1);
-        if (Once < 0.0) {
-            Error = Cases[K].Name + ": a frame failed";
-            return false;
+        double Once = 0.0;
+        for (int Count = 1;; Count *= 2) {
+            Once = TimeBatch(Cases[K], Count);
+            if (Once < 0.0) {
+                Error = Cases[K].Name + ": a frame failed";
+                return false;
+            }
+            if (Once * Count >= 1e6 || Count >= (1 << 20))
+                break;
         }
         Batch[K] = std::max(1, static_cast<int>(Plan.BatchNs / std::max(Once, 1.0)));
         Slowest = std::max(Slowest, Once * Batch[K]);

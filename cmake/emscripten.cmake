@@ -12,9 +12,12 @@ set(CMAKE_CXX_COMPILER_LAUNCHER env NODE_PATH=${FISHTANK_NODE_MODULES})
 set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=${FISHTANK_NODE_MODULES})
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=${FISHTANK_NODE_MODULES})
 
-# The processor of the page is whatever the browser runs on; its 128-bit vectors are
-# WebAssembly's own, and every browser that runs the page has them.
-add_compile_options(-msimd128)
+# The processor of the page is whatever the browser runs on. WebAssembly's 128-bit
+# vectors, its block copies and fills (memcpy and memset without a call out to
+# JavaScript) and its conversions of floating point to integers without traps are in
+# every browser that runs the page.
+add_compile_options(-msimd128 -mbulk-memory -mnontrapping-fptoint)
+add_link_options(-mbulk-memory -mnontrapping-fptoint)
 # The toolkit shows an exception raised in a form's creation handler in its error box,
 # so exceptions must be caught.
 add_compile_options(-fexceptions)

@@ -37,8 +37,8 @@ mergeInto(LibraryManager.library, {
     // desktop whose windows are all minimised.
     visibilityChanged: function () {
       const type = document.visibilityState === 'hidden' ? 'minimized' : 'restored';
-      for (const [handle, window] of Object.entries(WebWindows.windows))
-        if (!window.frame.hidden)
+      for (const handle of Object.keys(WebWindows.windows))
+        if (!WebWindows.windows[handle].frame.hidden)
           WebToolkit.post({ type: type, window: Number(handle) });
     },
   },

@@ -42,13 +42,15 @@ mergeInto(LibraryManager.library, {
       context.putImageData(image, 0, 0);
       return WebPresentStatus.shown;
     }
-    // A RECT is four 32-bit integers: left, top, right, bottom.
+    // A RECT is four 32-bit integers: left, top, right, bottom. (No destructuring:
+    // emscripten's minifier of this age mangles it.)
     const rect = (pointer, wide, high) => pointer
-      ? [HEAP32[pointer >> 2], HEAP32[(pointer >> 2) + 1], HEAP32[(pointer >> 2) + 2], HEAP32[(pointer >> 2) + 3]]
-      : [0, 0, wide, high];
-    const [sl, st, sr, sb] = rect(source, width, height);
-    const [dl, dt, dr, db] = rect(dest, canvas.width, canvas.height);
-    if (sr <= sl || sb <= st || dr <= dl || db <= dt)
+      ? { left: HEAP32[pointer >> 2], top: HEAP32[(pointer >> 2) + 1], right: HEAP32[(pointer >> 2) + 2],
+        bottom: HEAP32[(pointer >> 2) + 3] }
+      : { left: 0, top: 0, right: wide, bottom: high };
+    const from = rect(source, width, height);
+    const to = rect(dest, canvas.width, canvas.height);
+    if (from.right <= from.left || from.bottom <= from.top || to.right <= to.left || to.bottom <= to.top)
       return WebPresentStatus.shown;
     if (!WebScaler.canvas)
       WebScaler.canvas = document.createElement('canvas');
@@ -59,7 +61,8 @@ mergeInto(LibraryManager.library, {
     }
     scaler.getContext('2d').putImageData(image, 0, 0);
     context.imageSmoothingEnabled = false;
-    context.drawImage(scaler, sl, st, sr - sl, sb - st, dl, dt, dr - dl, db - dt);
+    context.drawImage(scaler, from.left, from.top, from.right - from.left, from.bottom - from.top, to.left, to.top,
+      to.right - to.left, to.bottom - to.top);
     return WebPresentStatus.shown;
   },
 });

@@ -1,0 +1,47 @@
+#!/bin/sh
+# The program's headless frame through our runtime compiled to WebAssembly, run in
+# headless Chromium, against the same frame natively (fishtank_bench's "ours", with
+# the widest span writer the processor has), taking turns run after run; then the two
+# ways of presenting a frame to a canvas (present.html). Writes results/web.md.
+# Builds the native benchmark in build-bench (RelWithDebInfo, as bench/run.sh) and the
+# web one in build-web-bench (Release, as the page is served). Needs the page tests'
+# node packages (npm ci in tests/web).
+# Usage: bench/web/run.sh [RUNS]   (default 5)
+set -eu
+Root=$(cd "$(dirname "$0")/../.." && pwd)
+Runs=${1:-5}
+Native=$Root/build-bench
+Web=$Root/build-web-bench
+
+cmake -S "$Root" -B "$Native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFISHTANK_BUILD_TESTS=OFF >/dev/null
+cmake --build "$Native" --target fishtank_bench -j2 >/dev/null
+cmake -S "$Root" -B "$Web" --toolchain "$Root/cmake/emscripten.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DFISHTANK_BUILD_TESTS=OFF -DFISHTANK_BUILD_BENCH=ON >/dev/null
+cmake --build "$Web" --target fishtank_web_bench -j2 >/dev/null
+
+# "10 fish, 308x327: ours N ns..." -> N
+ours() { sed -n 's/.*: ours \([0-9]*\) ns.*/\1/p'; }
+
+Out=$Root/bench/results/web.md
+{
+    echo "The program's headless frame (10 fish, 308x327), ns, native and WebAssembly in"
+    echo "headless $(chromium --version 2>/dev/null | head -n 1), run by run;"
+    echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo
+    echo "| run | native | WebAssembly | native / WebAssembly |"
+    echo "|---:|---:|---:|---:|"
+    Run=1
+    while [ "$Run" -le "$Runs" ]; do
+        N=$("$Native/fishtank_bench" --against-floor --quick | ours)
+        W=$(node "$Root/tests/web/RunProgram.mjs" "$Web/bench/web" | ours)
+        echo "| $Run | $N | $W | $(awk "BEGIN { printf \"%.2f\", $N / $W }") |"
+        Run=$((Run + 1))
+    done
+    echo
+    echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo
+    echo "Presenting a 308x327 frame to a canvas:"
+    echo
+    node "$Root/tests/web/RunProgram.mjs" "$Root/bench/web" present.html 2>/dev/null |
+        grep -E '^(putImageData|WebGL)' | sed 's/^/- /'
+} | tee "$Out"
