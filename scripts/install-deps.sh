@@ -2,6 +2,7 @@
 # Installs the Debian packages fishtank needs to build, run and test, when missing:
 #   scripts/install-deps.sh            to build and run on Linux
 #   scripts/install-deps.sh --windows  and to build fishtank.exe and run it under Wine
+#   scripts/install-deps.sh --web      and to build the web page (emscripten) and serve it
 #   scripts/install-deps.sh --tests    everything, for scripts/test.sh
 # Run as root, or as a user who may use sudo.
 set -euo pipefail
@@ -22,8 +23,16 @@ windows=(
   libgl1 libglx-mesa0 libgl1-mesa-dri
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
 )
+# The web build: emscripten compiles to WebAssembly and runs its tools under node (the
+# machine's, or Debian's, which it brings); the page's tests drive Chromium.
+web=(emscripten)
+web_tests=(chromium)
+# Their node packages come through npm, which a node from elsewhere than Debian brings
+# along; Debian's npm would replace that node with its own.
+command -v npm >/dev/null || web_tests+=(npm)
 case "${1:-}" in
   --tests)
+    packages+=("${web[@]}" "${web_tests[@]}")
     packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
     # the headers of 32-bit Windows.
@@ -31,6 +40,9 @@ case "${1:-}" in
     ;;
   --windows)
     packages+=("${windows[@]}")
+    ;;
+  --web)
+    packages+=("${web[@]}")
     ;;
 esac
 

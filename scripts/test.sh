@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds fishtank with its tests and runs them all: the unit tests, the tests of the
 # runtime and the toolkit, and the end-to-end tests of the real program on private
-# virtual X servers; the same for the Windows build, fishtank.exe, under Wine. Then,
+# virtual X servers; the same for the Windows build, fishtank.exe, under Wine; the web
+# build's unit tests under node and its page in headless Chromium. Then,
 # unless --quick is given, the Linux suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a run of the program under valgrind's memcheck, and a
 # minute of fuzzing the picture reader.
@@ -42,6 +43,14 @@ cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake --no-warn-u
 cmake --build build-windows -j"$jobs"
 run_ctest --test-dir build --output-on-failure -j"$jobs"
 run_ctest --test-dir build-windows --output-on-failure -j"$jobs"
+
+# The web build, as the page is served (Release), and the page's test packages, pinned
+# by tests/web/package-lock.json; they drive the system's Chromium and bring no browser.
+cmake -S . -B build-web --toolchain cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DFISHTANK_BUILD_TESTS=ON \
+  -DFISHTANK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-web -j"$jobs"
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+run_ctest --test-dir build-web --output-on-failure -j"$jobs"
 
 if [ "$quick" = 1 ]; then
   summary

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds fishtank's web page (build-web/: index.html, fishtank.js and fishtank.wasm, the
+# four pictures) and serves it to this machine alone, printing the address to open in a
+# browser. Ctrl+C stops the server.
+#   scripts/run-web.sh [PORT]   (default 8000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --web
+cmake -S . -B build-web --toolchain cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DFISHTANK_BUILD_TESTS=OFF \
+  -DFISHTANK_BUILD_BENCH=OFF >/dev/null
+cmake --build build-web --target fishtank -j"$(nproc)"
+exec node web/serve.mjs build-web "${1:-8000}"
