@@ -358,7 +358,8 @@ void DecodeUncompressed(const Header& H, Canvas& Out)
             default: {
                 // Inside the pixel data, whose size was checked against the header's, so
                 // it fits a size_t also where that has 32 bits.
-                const auto At = static_cast<std::size_t>(Stride * std::uint64_t(y) + std::uint64_t(x) * (H.BitCount / 8));
+                const auto At =
+                    static_cast<std::size_t>(Stride * std::uint64_t(y) + std::uint64_t(x) * (H.BitCount / 8));
                 const std::uint32_t Pixel = H.BitCount == 16 ? ReadU16(H.Data, At) : ReadU32(H.Data, At);
                 Dst[x] = Channels[0].Extract(Pixel) << 16 | Channels[1].Extract(Pixel) << 8 |
                          Channels[2].Extract(Pixel);

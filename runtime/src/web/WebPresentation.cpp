@@ -8,7 +8,6 @@
 
 #include "raster/Pixels.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -70,22 +69,21 @@ Presenter* Open(const FrameBuffer& Frame)
     return Opened;
 }
 
-// X8R8G8B8 is B, G, R, X in memory; a canvas wants R, G, B, A. The loop is left to the
-// compiler, which turns it into 128-bit shuffles.
+// An 0x??RRGGBB pixel as a canvas keeps it: R, G, B, A in memory, opaque.
+std::uint32_t CanvasPixel(std::uint32_t Rgb)
+{
+    return 0xFF000000u | (Rgb & 0xFF00u) | ((Rgb >> 16) & 0xFFu) | ((Rgb & 0xFFu) << 16);
+}
+
+// The loops are left to the compiler, which turns the 32-bit one into 128-bit shuffles.
 void ConvertRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width, raster::PixelFormat Format)
 {
     if (Format == raster::PixelFormat::X8R8G8B8) {
-        for (std::int32_t X = 0; X < Width; ++X) {
-            const std::uint32_t Pixel = raster::Load32(From + X * 4);
-            raster::Store32(To + X * 4,
-                            0xFF000000u | (Pixel & 0xFF00u) | ((Pixel >> 16) & 0xFFu) | ((Pixel & 0xFFu) << 16));
-        }
+        for (std::int32_t X = 0; X < Width; ++X)
+            raster::Store32(To + X * 4, CanvasPixel(raster::Load32(From + X * 4)));
     } else {
-        for (std::int32_t X = 0; X < Width; ++X) {
-            const std::uint32_t Pixel = raster::Widen565(raster::Load16(From + X * 2));
-            raster::Store32(To + X * 4,
-                            0xFF000000u | (Pixel & 0xFF00u) | ((Pixel >> 16) & 0xFFu) | ((Pixel & 0xFFu) << 16));
-        }
+        for (std::int32_t X = 0; X < Width; ++X)
+            raster::Store32(To + X * 4, CanvasPixel(raster::Widen565(raster::Load16(From + X * 2))));
     }
 }
 
