@@ -11,10 +11,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace d3d8 {
 namespace {
 
@@ -73,29 +69,16 @@ struct SharedImage
     unsigned long Request = 0; // the sequence number of its last put
 };
 
-// Rows into the shared image with streaming stores: the X server reads the image from
-// another core at once, and finds it in memory rather than in this core's cache.
+// Rows into the shared image, with the C library's copy. Streaming stores, which leave
+// the image in memory rather than in this core's cache for the server to take, were
+// measured against it: the copy took twice the time on this thread, and the loop that
+// only clears and presents fell from about 8,000-14,000 frames a second to 3,300-5,100.
 void CopyRows(const std::uint8_t* From, std::int32_t FromPitch, XImage* To, int Width, int Height)
 {
     const auto RowBytes = static_cast<std::size_t>(Width) * 4;
-    for (int Row = 0; Row < Height; ++Row) {
-        const std::uint8_t* Source = From + static_cast<std::ptrdiff_t>(Row) * FromPitch;
-        auto* Dest = reinterpret_cast<std::uint8_t*>(To->data) + static_cast<std::ptrdiff_t>(Row) * To->bytes_per_line;
-#if defined(__SSE2__)
-        if (reinterpret_cast<std::uintptr_t>(Dest) % 16 == 0) {
-            std::size_t Done = 0;
-            for (; Done + 16 <= RowBytes; Done += 16)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(Dest + Done),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + Done)));
-            std::memcpy(Dest + Done, Source + Done, RowBytes - Done);
-            continue;
-        }
-#endif
-        std::memcpy(Dest, Source, RowBytes);
-    }
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
+    for (int Row = 0; Row < Height; ++Row)
+        std::memcpy(To->data + static_cast<std::ptrdiff_t>(Row) * To->bytes_per_line,
+                    From + static_cast<std::ptrdiff_t>(Row) * FromPitch, RowBytes);
 }
 
 } // namespace
