@@ -29,19 +29,23 @@ int CountError(Display*, XErrorEvent*)
     return 0;
 }
 
+// Errors of the requests made while a trap is set are counted, not reported; those of
+// requests made before go to the handler that was there. The server is waited for only
+// while it has requests of ours to answer: each wait is a round trip, and on a machine
+// busy with other work round trips are most of what opening the chain costs.
 class ErrorTrap
 {
 public:
     explicit ErrorTrap(Display* Connection) : FConnection(Connection)
     {
-        XSync(FConnection, False);
+        SyncIfOutstanding();
         TrappedErrors = 0;
         FPrevious = XSetErrorHandler(CountError);
     }
 
     ~ErrorTrap()
     {
-        XSync(FConnection, False);
+        SyncIfOutstanding();
         XSetErrorHandler(FPrevious);
     }
 
@@ -51,11 +55,17 @@ public:
     // Whether any request made since the trap was set has failed.
     bool Failed()
     {
-        XSync(FConnection, False);
+        SyncIfOutstanding();
         return TrappedErrors != 0;
     }
 
 private:
+    void SyncIfOutstanding()
+    {
+        if (LastKnownRequestProcessed(FConnection) != NextRequest(FConnection) - 1)
+            XSync(FConnection, False);
+    }
+
     Display* FConnection;
     XErrorHandler FPrevious = nullptr;
 };
@@ -124,6 +134,8 @@ struct XShmSwapChain::State
         return static_cast<long>(LastKnownRequestProcessed(Connection) - Request) >= 0;
     }
 
+    // An image in a segment of its own, and the request that the server attach it,
+    // not waited for.
     bool MakeImage(SharedImage& Image, Visual* Look, int Depth)
     {
         Image.Picture = XShmCreateImage(Connection, Look, static_cast<unsigned>(Depth), ZPixmap, nullptr,
@@ -145,14 +157,36 @@ struct XShmSwapChain::State
         Image.Segment.shmaddr = static_cast<char*>(Mapped);
         Image.Picture->data = Image.Segment.shmaddr;
         Image.Segment.readOnly = True;
+        return XShmAttach(Connection, &Image.Segment) != 0;
+    }
+
+    // Makes every image and has the server attach its segment, all under one trap: one
+    // round trip for all. A server that can see one of our segments sees them all;
+    // should an attach fail all the same, all are detached again (the detaches of
+    // segments never attached fail in the trap).
+    bool MakeImages(Visual* Look, int Depth)
+    {
+        bool Made = true;
         {
             ErrorTrap Trap(Connection);
-            Image.Attached = XShmAttach(Connection, &Image.Segment) != 0 && !Trap.Failed();
+            for (SharedImage& Image : Images)
+                Made = Made && MakeImage(Image, Look, Depth);
+            Made = Made && !Trap.Failed();
+            if (!Made) {
+                for (SharedImage& Image : Images)
+                    if (Image.Segment.shmaddr != nullptr)
+                        XShmDetach(Connection, &Image.Segment);
+                Trap.Failed(); // waits for the detaches, whose errors it holds
+            }
         }
-        // Marked for removal at once: it goes when the server and we have both let go,
-        // however the process ends.
-        shmctl(Image.Segment.shmid, IPC_RMID, nullptr);
-        return Image.Attached;
+        for (SharedImage& Image : Images) {
+            // Marked for removal once the server has it: it goes when the server and we
+            // have both let go, however the process ends.
+            if (Image.Segment.shmaddr != nullptr)
+                shmctl(Image.Segment.shmid, IPC_RMID, nullptr);
+            Image.Attached = Made;
+        }
+        return Made;
     }
 };
 
@@ -182,9 +216,8 @@ std::unique_ptr<XShmSwapChain> XShmSwapChain::Open(SDL_Window* Window, int Width
     if (Attributes.depth != 24 || Look == nullptr || (Look->c_class != TrueColor && Look->c_class != DirectColor) ||
         Look->red_mask != 0xFF0000 || Look->green_mask != 0xFF00 || Look->blue_mask != 0xFF)
         return nullptr;
-    for (SharedImage& Image : Opened->Images)
-        if (!Opened->MakeImage(Image, Attributes.visual, Attributes.depth))
-            return nullptr;
+    if (!Opened->MakeImages(Attributes.visual, Attributes.depth))
+        return nullptr;
     Opened->Context = XCreateGC(Opened->Connection, Opened->Target, 0, nullptr);
     if (Opened->Context == nullptr)
         return nullptr;
