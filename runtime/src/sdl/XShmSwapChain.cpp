@@ -81,8 +81,9 @@ struct SharedImage
 
 // Rows into the shared image, with the C library's copy. Streaming stores, which leave
 // the image in memory rather than in this core's cache for the server to take, were
-// measured against it: the copy took twice the time on this thread, and the loop that
-// only clears and presents fell from about 8,000-14,000 frames a second to 3,300-5,100.
+// measured against it: the copy took twice the time on this thread, and in alternated
+// runs the loop that only clears and presents made 3,300-6,400 frames a second with them
+// against 6,700-14,000 with the plain copy.
 void CopyRows(const std::uint8_t* From, std::int32_t FromPitch, XImage* To, int Width, int Height)
 {
     const auto RowBytes = static_cast<std::size_t>(Width) * 4;
