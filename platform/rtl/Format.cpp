@@ -1,42 +1,11 @@
 #include <SysUtils.hpp>
 
-#include <langinfo.h>
-#include <locale.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
-
-#include "NumberFormat.h"
-
-namespace platform {
-
-String NumericLocaleName()
-{
-    for (const char* Variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* Value = std::getenv(Variable);
-        if (Value && *Value)
-            return Value;
-    }
-    return "C";
-}
-
-String DecimalSeparatorFor(const String& LocaleName)
-{
-    // A missing locale is common (a German LANG on a machine with only C.UTF-8)
-    // and not an error: the user simply gets the default separator.
-    locale_t Locale = newlocale(LC_NUMERIC_MASK, LocaleName.c_str(), static_cast<locale_t>(nullptr));
-    if (Locale == static_cast<locale_t>(nullptr))
-        return ".";
-    const char* Radix = nl_langinfo_l(RADIXCHAR, Locale);
-    String Separator = (Radix && *Radix) ? Radix : ".";
-    freelocale(Locale);
-    return Separator;
-}
-
-} // namespace platform
 
 namespace {
 
@@ -122,7 +91,11 @@ int ReadNumber(const String& Fmt, std::size_t& Position)
 
 String DecimalSeparator()
 {
-    return platform::DecimalSeparatorFor(platform::NumericLocaleName());
+    // Windows allows up to three characters; the buffer leaves room for a few in UTF-8.
+    char Separator[16];
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, Separator, sizeof Separator) <= 1)
+        return ".";
+    return Separator;
 }
 
 String Format(const String& Fmt, double Value)

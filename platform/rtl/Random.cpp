@@ -4,13 +4,9 @@
 
 #include <System.hpp>
 
-#include <string.h>
-#include <time.h>
+#include <windows.h>
 
 #include <array>
-#include <cerrno>
-
-#include "Log.h"
 
 namespace {
 
@@ -72,14 +68,9 @@ std::uint64_t GetRandSeed()
 
 void Randomize()
 {
-    timespec Now{};
-    if (clock_gettime(CLOCK_REALTIME, &Now) != 0) {
-        platform::LogFailure("clock_gettime", strerror(errno));
-        return;
-    }
-    constexpr long long MillisecondsPerDay = 86400000;
-    const long long Milliseconds = static_cast<long long>(Now.tv_sec) * 1000 + Now.tv_nsec / 1000000;
-    SetRandSeed(static_cast<std::uint64_t>(Milliseconds % MillisecondsPerDay));
+    SYSTEMTIME Now;
+    GetSystemTime(&Now);
+    SetRandSeed(((std::uint64_t{Now.wHour} * 60 + Now.wMinute) * 60 + Now.wSecond) * 1000 + Now.wMilliseconds);
 }
 
 int Random(int Range)

@@ -1,11 +1,8 @@
-// The process entry: the platform's part of starting a Windows program.
+// The process entry: what Windows does before a program's WinMain runs.
 
-#include <Forms.hpp>
+#include <windows.h>
 
 #include <string>
-
-#include "Log.h"
-#include "SdlBackend.h"
 
 int main(int argc, char** argv)
 {
@@ -16,17 +13,6 @@ int main(int argc, char** argv)
             CommandLine += ' ';
         CommandLine += argv[Index];
     }
-
-    Application = new TApplication(nullptr, sdlbackend::CreateBackend());
-    int ExitCode = 1;
-    try {
-        // There are no module handles here; the program does not use its own.
-        ExitCode = WinMain(nullptr, nullptr, CommandLine.data(), SW_SHOWNORMAL);
-    } catch (const std::exception& E) {
-        // What escapes the program is shown like any error the toolkit catches.
-        Application->ShowException(E);
-    }
-    TObject::Free(Application);
-    Application = nullptr;
-    return ExitCode;
+    // There are no module handles here; the program does not use its own.
+    return WinMain(nullptr, nullptr, CommandLine.data(), SW_SHOWNORMAL);
 }

@@ -5,7 +5,6 @@
 
 #include "KeyMap.h"
 #include "Log.h"
-#include "Ticks.h"
 #include "X11FrameExtents.h"
 
 namespace sdlbackend {
@@ -47,7 +46,7 @@ public:
         return true;
     }
 
-    HWND CreateWindow(int Width, int Height, const String& Caption) override
+    HWND NewWindow(int Width, int Height, const String& Caption) override
     {
         // No renderer is made for the window: the Direct3D runtime presents into it
         // through its window surface, and a renderer would take that over.
@@ -74,7 +73,7 @@ public:
         return HWND(Id);
     }
 
-    void DestroyWindow(HWND Handle) override
+    void DeleteWindow(HWND Handle) override
     {
         if (SDL_Window* Window = Find(Handle))
             SDL_DestroyWindow(Window);
@@ -185,32 +184,6 @@ public:
         return true;
     }
 
-    bool ShowMessageBox(const toolkit::MessageBoxRequest& Request) override
-    {
-        // One OK button that both Return and Escape press, as on Windows.
-        const SDL_MessageBoxButtonData Ok{
-            SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
-        SDL_MessageBoxData Data{};
-        // A plain box has no symbol; SDL has no flag for that, it is the absence of
-        // the others.
-        constexpr UINT IconMask = 0xF0;
-        Data.flags = (Request.Style & IconMask) == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR : 0;
-        // An owner that is gone leaves the box without one rather than unshown.
-        Data.window = Request.Owner ? SDL_GetWindowFromID(Request.Owner.Value) : nullptr;
-        Data.title = Request.Caption.c_str();
-        Data.message = Request.Text.c_str();
-        Data.numbuttons = 1;
-        Data.buttons = &Ok;
-        int Pressed = 0;
-        if (SDL_ShowMessageBox(&Data, &Pressed) != 0) {
-            LogSdlFailure("SDL_ShowMessageBox");
-            return false;
-        }
-        return true;
-    }
-
-    DWORD TickCount() override { return platform::SystemTickCount(); }
-
 private:
     static SDL_Window* Find(HWND Handle)
     {
@@ -275,9 +248,9 @@ toolkit::Event Translate(const SDL_Event& Event)
     return Result;
 }
 
-std::unique_ptr<toolkit::Backend> CreateBackend()
-{
-    return std::make_unique<SdlBackend>();
-}
-
 } // namespace sdlbackend
+
+std::unique_ptr<toolkit::Backend> toolkit::CreateBackend()
+{
+    return std::make_unique<sdlbackend::SdlBackend>();
+}

@@ -1,13 +1,15 @@
 // What the window toolkit needs from a windowing system. The toolkit (forms, the
-// application's message loop, its error box) decides what happens and when; a
-// backend only carries it out. The SDL backend drives real windows; tests plug in a
-// scripted one to watch the loop's decisions one call at a time.
+// application's message loop) decides what happens and when; a backend only carries
+// it out. The SDL backend (sdl/) and the Win32 backend (win32/) drive real windows;
+// tests plug in a scripted one to watch the loop's decisions one call at a time.
 #pragma once
 
 #include <windows.h>
 
 #include <Classes.hpp>
 #include <System.hpp>
+
+#include <memory>
 
 namespace toolkit {
 
@@ -48,14 +50,6 @@ struct FrameExtents
     int Bottom = 0;
 };
 
-struct MessageBoxRequest
-{
-    HWND Owner = nullptr; // the box is modal to this window; 0 for none
-    String Caption;
-    String Text;
-    UINT Style = MB_OK; // as MessageBoxA takes it; only the icon bits matter
-};
-
 // Every operation reports its own failure details (to standard error); the result
 // tells the toolkit whether to go on.
 class Backend
@@ -69,8 +63,8 @@ public:
     // A new hidden, resizable top-level window of Width x Height frame included,
     // where the desktop tells its frame before the window is shown; elsewhere the
     // client area is Width x Height. A null handle on failure.
-    virtual HWND CreateWindow(int Width, int Height, const String& Caption) = 0;
-    virtual void DestroyWindow(HWND Window) = 0;
+    virtual HWND NewWindow(int Width, int Height, const String& Caption) = 0;
+    virtual void DeleteWindow(HWND Window) = 0;
 
     virtual void SetCaption(HWND Window, const String& Caption) = 0;
     virtual void Show(HWND Window) = 0;
@@ -89,14 +83,9 @@ public:
     virtual bool PollEvent(Event& Next) = 0;
     // Blocks until an event arrives. False when waiting itself failed.
     virtual bool WaitEvent(Event& Next) = 0;
-
-    // Shows a modal box with one OK button and returns once it is dismissed. False
-    // when no box could be shown.
-    virtual bool ShowMessageBox(const MessageBoxRequest& Request) = 0;
-
-    // The Windows tick: milliseconds since the system started, in 32 bits. It is
-    // part of this table so that tests can run the program's clock.
-    virtual DWORD TickCount() = 0;
 };
+
+// The backend of this build: each backend defines it, and the program links one.
+std::unique_ptr<Backend> CreateBackend();
 
 } // namespace toolkit

@@ -6,10 +6,26 @@
 
 #include "Backend.h"
 #include "Log.h"
-#include "SdlBackend.h"
-#include "Ticks.h"
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// The application object lives as long as the process, as the toolkit's own always
+// has: it is made before the program's WinMain runs and freed after it has returned.
+struct TApplicationLifetime
+{
+    TApplicationLifetime() { Application = new TApplication(nullptr); }
+    ~TApplicationLifetime()
+    {
+        TObject::Free(Application);
+        Application = nullptr;
+    }
+    TApplicationLifetime(const TApplicationLifetime&) = delete;
+    TApplicationLifetime& operator=(const TApplicationLifetime&) = delete;
+} ApplicationLifetime;
+
+} // namespace
 
 // ---------------------------------------------------------------------------------
 // TForm
@@ -26,7 +42,7 @@ TForm::~TForm()
     DestroyComponents();
     if (Application) {
         if (FHandle)
-            Application->FBackend->DestroyWindow(FHandle);
+            Application->FBackend->DeleteWindow(FHandle);
         std::erase(Application->FForms, this);
         if (Application->FMainForm == this)
             Application->FMainForm = nullptr;
@@ -69,7 +85,7 @@ void TForm::SetCaption(const String& Value)
 HWND TForm::Handle()
 {
     if (!FHandle && Application)
-        FHandle = Application->FBackend->CreateWindow(Width, Height, FCaption);
+        FHandle = Application->FBackend->NewWindow(Width, Height, FCaption);
     return FHandle;
 }
 
@@ -79,10 +95,13 @@ void TForm::Show()
         return;
 
     const bool First = !FShown;
-    // Not every desktop tells the frame a window will get before it is shown, so it
-    // is first placed as if it had none and fitted once shown.
-    if (First)
-        Place(0, 0);
+    // Some desktops tell the frame a window will get before it is shown (Windows
+    // always does); elsewhere the window is placed as if it had none and fitted once
+    // shown.
+    if (First) {
+        const toolkit::FrameExtents Frame = Application->FBackend->Frame(FHandle);
+        Place(Frame.Left, Frame.Top);
+    }
     Application->FBackend->Show(FHandle);
     FVisible = true;
     FShown = true;
@@ -193,19 +212,13 @@ void TForm::HandleEvent(const toolkit::Event& Event)
 // ---------------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication(TComponent* AOwner) : TApplication(AOwner, sdlbackend::CreateBackend())
+TApplication::TApplication(TComponent* AOwner) : TApplication(AOwner, toolkit::CreateBackend())
 {
 }
 
 TApplication::TApplication(TComponent* AOwner, std::unique_ptr<toolkit::Backend> Backend)
     : TComponent(AOwner), FBackend(std::move(Backend))
 {
-}
-
-std::unique_ptr<toolkit::Backend> TApplication::ReplaceBackend(std::unique_ptr<toolkit::Backend> Backend)
-{
-    std::swap(FBackend, Backend);
-    return Backend;
 }
 
 TApplication::~TApplication()
@@ -352,39 +365,10 @@ void TApplication::HandleException(TObject*)
 
 void TApplication::ShowException(const std::exception& E)
 {
-    toolkit::MessageBoxRequest Request;
-    Request.Owner = FMainForm ? FMainForm->FHandle : nullptr;
-    Request.Caption = Title;
-    Request.Text = E.what();
-    Request.Style = MB_OK | MB_ICONERROR;
-    ShowMessageBox(Request);
-}
-
-void TApplication::ShowMessageBox(const toolkit::MessageBoxRequest& Request)
-{
-    if (!FBackend->ShowMessageBox(Request))
-        platform::LogFailure(Request.Caption, Request.Text);
-}
-
-// ---------------------------------------------------------------------------------
-// The Windows services that go through the application's backend.
-
-int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
-{
-    toolkit::MessageBoxRequest Request;
-    Request.Owner = hWnd;
-    // Windows captions a box without a caption "Error".
-    Request.Caption = lpCaption ? lpCaption : "Error";
-    Request.Text = lpText ? lpText : "";
-    Request.Style = uType;
-    if (Application)
-        Application->ShowMessageBox(Request);
-    else
-        platform::LogFailure(Request.Caption, Request.Text);
-    return IDOK;
-}
-
-DWORD WINAPI GetTickCount()
-{
-    return Application ? Application->Backend().TickCount() : platform::SystemTickCount();
+    // A box is placed against its owner. A main form that is not shown yet (an error
+    // in its creation handler) gives the user nothing to relate the box to, so the box
+    // then has no owner and comes up in the middle of the screen.
+    const HWND Owner = FMainForm && FMainForm->Visible() ? FMainForm->FHandle : nullptr;
+    if (MessageBoxA(Owner, E.what(), Title.c_str(), MB_OK | MB_ICONERROR) == 0)
+        platform::LogFailure(Title, E.what());
 }

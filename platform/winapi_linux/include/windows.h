@@ -1,6 +1,7 @@
-// The part of the Windows API that fishtank uses, for platforms without Windows.
-// On Windows the real header is used instead; nothing here may differ from it in
-// name, parameter list or meaning.
+// The part of the Windows API that fishtank and its platform use, for Linux. On
+// Windows the real header is used instead; nothing here may differ from it in name,
+// value, parameter list, record layout or meaning, but for the window handle (see
+// HWND). tests/headers checks this header and the real one against the same list.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ typedef DWORD COLORREF;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef void* LPVOID;
+typedef std::intptr_t INT_PTR;
 
 #ifndef TRUE
 #define TRUE 1
@@ -32,10 +34,12 @@ typedef void* LPVOID;
 #define FALSE 0
 #endif
 
-// A window handle. Windows keeps only 32 significant bits in a window handle; this
-// platform keeps exactly those, so records that hold one (a Direct3D 8 present
-// parameter block, for one) have the layout they have on 32-bit Windows. The value
-// is the window's id in the platform's windowing layer; 0 is no window.
+// A window handle: the one deliberate difference from the real header, where it is a
+// pointer. Windows keeps only 32 significant bits in a window handle, even in 64-bit
+// processes; this platform keeps exactly those and no more, so records that hold one
+// (a Direct3D 8 present parameter block, for one) have the layout they have on 32-bit
+// Windows, and a handle cannot be mistaken for a pointer. The value is the window's id
+// in the platform's windowing layer (SDL's window id); 0 is no window.
 struct HWND
 {
     std::uint32_t Value;
@@ -50,7 +54,9 @@ struct HWND
 struct HINSTANCE__;
 typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
-typedef int(WINAPI* FARPROC)();
+struct HMONITOR__;
+typedef HMONITOR__* HMONITOR;
+typedef INT_PTR(WINAPI* FARPROC)();
 
 struct RECT
 {
@@ -58,6 +64,20 @@ struct RECT
     LONG top;
     LONG right;
     LONG bottom;
+};
+
+struct POINT
+{
+    LONG x;
+    LONG y;
+};
+
+struct PALETTEENTRY
+{
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
 };
 
 struct RGNDATAHEADER
@@ -83,6 +103,7 @@ struct GUID
     std::uint8_t Data4[8];
 };
 typedef GUID IID;
+typedef const GUID& REFGUID;
 typedef const IID& REFIID;
 
 inline bool operator==(const GUID& a, const GUID& b)
@@ -129,6 +150,10 @@ protected:
 
 #define SW_SHOWNORMAL 1
 
+#define DEFAULT_CHARSET 1
+
+#define MAX_PATH 260
+
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
@@ -173,6 +198,40 @@ inline void ZeroMemory(void* Destination, std::size_t Length)
 
 // Milliseconds since the system started, as 32 bits: it wraps to 0 after 2^32 ms.
 DWORD WINAPI GetTickCount();
+
+struct SYSTEMTIME
+{
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+typedef SYSTEMTIME* LPSYSTEMTIME;
+
+// The date and time of day in UTC.
+void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime);
+
+typedef DWORD LCID;
+typedef DWORD LCTYPE;
+#define LOCALE_USER_DEFAULT ((LCID)0x0400)
+#define LOCALE_SDECIMAL ((LCTYPE)0x0000000E)
+
+// The user's regional settings are the locale of the environment: the first of
+// LC_ALL, LC_NUMERIC and LANG that is set and not empty ("C" when none is). Only
+// LOCALE_SDECIMAL of LOCALE_USER_DEFAULT is known: the decimal separator, "." where
+// the locale is not installed. Returns the characters written with the terminating
+// null (or needed, when cchData is 0), 0 when the buffer is too small or the request
+// unknown.
+int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
+
+// With hModule 0, the path of the running executable. Returns the characters copied
+// without the terminating null; a path that does not fit is cut to nSize - 1
+// characters and terminated, and nSize is returned. 0 on failure.
+DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 
 // A modal box owned by hWnd (or by nothing when hWnd is 0). Where no box can be shown,
 // the caption and text go to standard error instead, so that no report is lost.

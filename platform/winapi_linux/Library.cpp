@@ -1,36 +1,15 @@
-// The Windows services the program calls, on top of POSIX.
+// Loading libraries, on top of the dynamic linker.
 
 #include <windows.h>
 
 #include <dlfcn.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "Log.h"
-#include "Ticks.h"
-
-namespace platform {
-
-DWORD SystemTickCount()
-{
-    // CLOCK_BOOTTIME keeps counting through suspend, as the Windows tick does.
-    timespec Now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &Now) != 0 && clock_gettime(CLOCK_MONOTONIC, &Now) != 0) {
-        platform::LogFailure("clock_gettime", strerror(errno));
-        return 0;
-    }
-    const auto Milliseconds = static_cast<unsigned long long>(Now.tv_sec) * 1000u +
-                              static_cast<unsigned long long>(Now.tv_nsec) / 1000000u;
-    // Truncated to 32 bits, so the tick wraps to 0 after 2^32 ms like the real one.
-    return static_cast<DWORD>(Milliseconds);
-}
-
-} // namespace platform
 
 namespace {
 
@@ -62,12 +41,12 @@ std::string SharedObjectName(std::string_view Name)
 std::string ExecutableFolder()
 {
     std::string Path(4096, '\0');
-    const ssize_t Length = readlink("/proc/self/exe", Path.data(), Path.size());
-    if (Length <= 0 || static_cast<std::size_t>(Length) >= Path.size()) {
-        platform::LogFailure("readlink /proc/self/exe", Length < 0 ? strerror(errno) : "path too long");
+    const DWORD Length = GetModuleFileNameA(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+    if (Length == 0 || Length >= Path.size()) {
+        platform::LogFailure("GetModuleFileNameA", Length == 0 ? "no path" : "path too long");
         return {};
     }
-    Path.resize(static_cast<std::size_t>(Length));
+    Path.resize(Length);
     return Path.substr(0, Path.rfind('/') + 1);
 }
 
