@@ -51,6 +51,20 @@ unset SDL_VIDEODRIVER || true
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Processor time a process has used so far, in µs.
+Tick=$(getconf CLK_TCK)
+cpu_us() { awk -v t="$Tick" '{ printf "%.0f", ($14 + $15) * 1e6 / t }' "/proc/$1/stat"; }
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# Rate and processor time a frame of the process Pid and of the X server, over Elapsed
+# µs from the samples taken at the start: "frames/s µs-client µs-server". On a busy
+# machine the rate says how often the processes got a core; the processor time a frame
+# says what a frame costs them.
+per_frame() { # Rate CpuBefore ServerBefore Since
+    awk -v f="$1" -v c0="$2" -v x0="$3" -v t0="$4" -v c1="$(cpu_us "$Pid")" -v x1="$(cpu_us "$XvfbPid")" \
+        -v t1="$(now_us)" 'BEGIN { n = f * (t1 - t0) / 1e6; printf "%s %.1f %.1f\n", f, (c1 - c0) / n, (x1 - x0) / n }'
+}
+
 # The program's own meter: the caption it sets every 50 ms, read once a second after a
 # second's warm-up. Reading it starts two X clients, which on two cores cost the program
 # about a tenth of its rate when done five times a second.
@@ -59,19 +73,29 @@ run_fishtank() {
     Pid=$!
     sleep 1
     : >"$Work/samples"
+    Cpu=$(cpu_us "$Pid"); Server=$(cpu_us "$XvfbPid"); Since=$(now_us)
     End=$(($(date +%s) + Seconds))
     while [ "$(date +%s)" -lt "$End" ]; do
         Window=$(xdotool search --name '^FPS = ' 2>/dev/null | head -n 1 || true)
         [ -n "$Window" ] && xdotool getwindowname "$Window" 2>/dev/null | sed -n 's/^FPS = *//p' >>"$Work/samples"
         sleep 1
     done
+    per_frame "$(median <"$Work/samples")" "$Cpu" "$Server" "$Since"
     kill "$Pid" 2>/dev/null || true
     wait "$Pid" 2>/dev/null || true
-    median <"$Work/samples"
 }
 
 run_present_only() {
-    "$Build/fishtank_present_only" "$Seconds" | sed -n 's/^FPS = //p'
+    "$Build/fishtank_present_only" "$Seconds" >"$Work/present.log" &
+    Pid=$!
+    sleep 1
+    Cpu=$(cpu_us "$Pid"); Server=$(cpu_us "$XvfbPid"); Since=$(now_us)
+    sleep $((Seconds - 2))
+    Line=$(per_frame 1 "$Cpu" "$Server" "$Since")
+    wait "$Pid"
+    # Per frame at the rate the loop reports for its whole run.
+    Rate=$(sed -n 's/^FPS = //p' "$Work/present.log")
+    echo "$Line" | awk -v f="$Rate" '{ printf "%s %.1f %.1f\n", f, $2 / f, $3 / f }'
 }
 
 # The same frame headless, in ns: the benchmark's quick reading of ours against the floor.
@@ -95,24 +119,28 @@ for Run in $(seq "$Runs"); do
     run_present_only >>"$Work/present.all"
     run_headless >>"$Work/headless.all"
     run_testsprite >>"$Work/sprite.all"
-    echo "run $Run: fishtank $(tail -n 1 "$Work/fishtank.all"), present-only $(tail -n 1 "$Work/present.all")," \
-         "headless $(tail -n 1 "$Work/headless.all") ns, testsprite2 $(tail -n 1 "$Work/sprite.all")" >&2
+    echo "run $Run: fishtank $(tail -n 1 "$Work/fishtank.all"), present-only $(tail -n 1 "$Work/present.all")" \
+         "(frames/s, µs of its own and of the server a frame), headless $(tail -n 1 "$Work/headless.all") ns," \
+         "testsprite2 $(tail -n 1 "$Work/sprite.all")" >&2
 done
 
-Fish=$(median <"$Work/fishtank.all")
-Present=$(median <"$Work/present.all")
+column() { cut -d' ' -f"$2" "$Work/$1.all" | median; }
+Fish=$(column fishtank 1); FishCpu=$(column fishtank 2); FishServer=$(column fishtank 3)
+Present=$(column present 1); PresentCpu=$(column present 2); PresentServer=$(column present 3)
 Headless=$(median <"$Work/headless.all")
 Spr=$(median <"$Work/sprite.all")
 echo "### In a window under Xvfb ($Runs runs each, alternated, medians; load before: $LoadBefore)"
 echo
-echo "| program | frames / s | µs / frame |"
-echo "|---|---:|---:|"
-awk -v f="$Fish" -v p="$Present" -v h="$Headless" -v s="$Spr" 'BEGIN {
-    printf "| fishtank (10 fish, its caption) | %.0f | %.1f |\n", f, 1e6 / f
-    printf "| present-only loop, our runtime | %.0f | %.1f |\n", p, 1e6 / p
-    printf "| the frame headless (fishtank_bench) | %.0f | %.1f |\n", 1e9 / h, h / 1e3
-    printf "| SDL2 testsprite2, software, 10 blended 128x128 fish | %.0f | %.1f |\n", s, 1e6 / s
+echo "| program | frames / s | µs / frame | its processor µs / frame | the X server's µs / frame |"
+echo "|---|---:|---:|---:|---:|"
+awk -v f="$Fish" -v fc="$FishCpu" -v fx="$FishServer" -v p="$Present" -v pc="$PresentCpu" -v px="$PresentServer" \
+    -v h="$Headless" -v s="$Spr" 'BEGIN {
+    printf "| fishtank (10 fish, its caption) | %.0f | %.1f | %.1f | %.1f |\n", f, 1e6 / f, fc, fx
+    printf "| present-only loop, our runtime | %.0f | %.1f | %.1f | %.1f |\n", p, 1e6 / p, pc, px
+    printf "| the frame headless (fishtank_bench) | %.0f | | %.1f | |\n", 1e9 / h, h / 1e3
+    printf "| SDL2 testsprite2, software, 10 blended 128x128 fish | %.0f | %.1f | | |\n", s, 1e6 / s
     printf "\nIn its window the frame takes %.1f µs against %.1f µs for its parts (headless %.1f + present-only %.1f): %.2f of the sum. ", 1e6 / f, h / 1e3 + 1e6 / p, h / 1e3, 1e6 / p, (1e6 / f) / (h / 1e3 + 1e6 / p)
+    printf "In processor time, which waiting for a core does not count: %.1f µs a frame against %.1f + %.1f = %.1f, %.2f of the sum. ", fc, h / 1e3, pc, h / 1e3 + pc, fc / (h / 1e3 + pc)
     printf "fishtank / present-only: %.3f; fishtank / testsprite2: %.3f\n", f / p, f / s
 }'
 echo

@@ -39,6 +39,7 @@
 #include "SpanWriter.h"
 
 #include <array>
+#include <cstring>
 
 namespace raster {
 namespace {
