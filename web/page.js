@@ -11,6 +11,8 @@ function showStatus(text) {
 }
 
 var Module = {
+  // The name the program's notes on the console begin with.
+  thisProgram: 'fishtank',
   preRun: [() => {
     Module.addRunDependency('program files');
     const fetched = programFiles.map((name) => fetch(name)

@@ -35,10 +35,10 @@ after(async () => {
   await browser?.close();
 });
 
-// Opens the page in a fresh browser context, served from a folder holding the program
-// (withRuntime: the one built with the Direct3D runtime) and these pictures. Closed,
-// with its folder, when the test ends.
-async function openPage(t, { withRuntime = true, pictures = allPictures } = {}) {
+// Opens the page in a fresh browser context (in the language locale, where given),
+// served from a folder holding the program (withRuntime: the one built with the
+// Direct3D runtime) and these pictures. Closed, with its folder, when the test ends.
+async function openPage(t, { withRuntime = true, pictures = allPictures, locale } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'fishtank-page-'));
   const programFolder = withRuntime ? build : join(build, 'without-runtime');
   for (const name of ['index.html', 'page.js', 'page.css', 'fishtank.js', 'fishtank.wasm'])
@@ -46,7 +46,7 @@ async function openPage(t, { withRuntime = true, pictures = allPictures } = {}) 
   for (const name of pictures)
     symlinkSync(join(build, name), join(folder, name));
   const server = await serve(folder);
-  const context = await browser.newContext();
+  const context = await browser.newContext(locale ? { locale } : {});
   const page = await context.newPage();
   const said = [];
   page.on('console', (message) => said.push(message.text()));
@@ -151,6 +151,13 @@ test('the school swims over cyan in a 308 x 327 window captioned with the rate, 
 
     await expectEscapeEndsTheProgram(page);
   });
+
+test('the rate is written with the decimal separator of the browser\'s language', async (t) => {
+  const page = await openPage(t, { locale: 'de-DE' });
+  await page.waitForFunction(() => /^FPS = +[0-9]+,[0-9]{2}$/.test(document.querySelector('.window h1')?.textContent),
+    null, { timeout: 20000 });
+  await expectEscapeEndsTheProgram(page);
+});
 
 test('a picture that cannot be read is shown in the toolkit\'s error box, and the program runs on', async (t) => {
   // The school draws its pictures at random, so with one of four left, one it lacks is
