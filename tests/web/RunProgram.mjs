@@ -1,16 +1,26 @@
-// Runs a WebAssembly program on its page in headless Chromium and stands in for it as a
-// process: `node tests/web/RunProgram.mjs FOLDER [PAGE]` serves FOLDER, opens PAGE
-// (index.html), prints what the program prints, and exits with the program's exit code,
-// which the page keeps in document.body.dataset.exitCode.
+// Runs a WebAssembly program that needs a page in headless Chromium and stands in for
+// it as a process: it prints what the program prints and exits with the program's exit
+// code, which the page keeps in document.body.dataset.exitCode.
+//   node tests/web/RunProgram.mjs PROGRAM.js [ARGUMENTS...]   a program on a bare page
+//   node tests/web/RunProgram.mjs FOLDER [PAGE]               a page of its own (index.html)
+import { readFileSync } from 'node:fs';
+import { basename, dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
 import { chromium } from 'playwright-core';
 
 import { serve } from '../../web/serve.mjs';
 
-const [folder, page = 'index.html'] = process.argv.slice(2);
-if (!folder) {
-  console.error('usage: node tests/web/RunProgram.mjs FOLDER [PAGE]');
+const [target, ...rest] = process.argv.slice(2);
+if (!target) {
+  console.error('usage: node tests/web/RunProgram.mjs PROGRAM.js [ARGUMENTS...] | FOLDER [PAGE]');
   process.exit(2);
 }
+const isProgram = target.endsWith('.js');
+const folder = isProgram ? dirname(target) : target;
+const page = isProgram
+  ? 'program.html?' + new URLSearchParams([['program', basename(target, '.js')], ...rest.map((arg) => ['arg', arg])])
+  : rest[0] ?? 'index.html';
 
 const server = await serve(folder);
 const browser = await chromium.launch({
@@ -22,6 +32,9 @@ const browser = await chromium.launch({
 let code = 1;
 try {
   const tab = await browser.newPage();
+  // The bare page comes from here, whatever folder the program lies in.
+  const barePage = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'program.html'));
+  await tab.route('**/program.html*', (route) => route.fulfill({ body: barePage, contentType: 'text/html' }));
   tab.on('console', (message) => (message.type() === 'error' ? console.error : console.log)(message.text()));
   tab.on('pageerror', (error) => console.error(error.message));
   await tab.goto(server.url + page);
