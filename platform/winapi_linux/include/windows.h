@@ -1,5 +1,5 @@
-// The part of the Windows API that fishtank and its platform use, for Linux. On
-// Windows the real header is used instead; nothing here may differ from it in name,
+// The part of the Windows API that fishtank and its platform use, for Linux and for a
+// web page (platform/winapi_web). On Windows the real header is used instead; nothing here may differ from it in name,
 // value, parameter list, record layout or meaning, but for the window handle (see
 // HWND). tests/headers checks this header and the real one against the same list.
 #pragma once
@@ -41,7 +41,8 @@ typedef std::intptr_t INT_PTR;
 // processes; this platform keeps exactly those and no more, so records that hold one
 // (a Direct3D 8 present parameter block, for one) have the layout they have on 32-bit
 // Windows, and a handle cannot be mistaken for a pointer. The value is the window's id
-// in the platform's windowing layer (SDL's window id); 0 is no window.
+// in the platform's windowing layer (SDL's window id; on a web page, the window's
+// number in the page's list of windows); 0 is no window.
 struct HWND
 {
     std::uint32_t Value;
