@@ -1,7 +1,8 @@
 // The part of the Windows API that fishtank and its platform use, for Linux and for a
-// web page (platform/winapi_web). On Windows the real header is used instead; nothing here may differ from it in name,
-// value, parameter list, record layout or meaning, but for the window handle (see
-// HWND). tests/headers checks this header and the real one against the same list.
+// web page (platform/winapi_web). On Windows the real header is used instead; nothing
+// here may differ from it in name, value, parameter list, record layout or meaning, but
+// for the window handle (see HWND). tests/headers checks this header and the real one
+// against the same list.
 #pragma once
 
 #include <cstddef>
