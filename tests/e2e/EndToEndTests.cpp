@@ -76,19 +76,11 @@ TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
     const unsigned long Window = MainWindow();
-    const Rect Client = X->ClientRect(Window);
-    EXPECT_EQ(Client.Width, 308);
-    EXPECT_EQ(Client.Height, 327);
-    EXPECT_EQ(Client.X, (1024 - 308) / 2);
-    EXPECT_EQ(Client.Y, (768 - 327) / 2);
+    ExpectProgramSizeCentred(X->ClientRect(Window));
 
     // The rate keeps being updated.
     const std::string First = X->Name(Window);
-    std::string Later = First;
-    for (int i = 0; i < 100 && Later == First; ++i) {
-        std::this_thread::sleep_for(20ms);
-        Later = X->Name(Window);
-    }
+    const std::string Later = NextCaption(Window, First);
     EXPECT_NE(Later, First);
     EXPECT_TRUE(IsRateCaption(Later)) << Later;
     ExpectCleanExit(Window);
@@ -98,22 +90,7 @@ TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
     const unsigned long Window = MainWindow();
-    std::this_thread::sleep_for(300ms);
-    const Image First = Shot(Window, "first");
-    std::this_thread::sleep_for(500ms);
-    const Image Second = Shot(Window, "second");
-
-    size_t CyanPixels = 0, FishPixels = 0;
-    for (std::uint32_t P : First.Pixels) {
-        EXPECT_NE(P, Green);
-        EXPECT_NE(P, Red);
-        if (P == Green || P == Red)
-            break;
-        (P == Cyan ? CyanPixels : FishPixels)++;
-    }
-    EXPECT_GT(CyanPixels, First.Pixels.size() / 10);
-    EXPECT_GT(FishPixels, First.Pixels.size() / 20);
-    EXPECT_NE(First.Pixels, Second.Pixels) << "the fish did not move";
+    ExpectTheSchoolSwimsIn(X->ClientRect(Window));
     ExpectCleanExit(Window);
 }
 
@@ -125,14 +102,10 @@ TEST_F(EndToEndTest, OnASixteenBitDesktopTheSchoolSwimsToo)
     const unsigned long Window = MainWindow();
     std::this_thread::sleep_for(300ms);
     const Image Picture = Shot(Window, "sixteen-bit");
-    size_t CyanPixels = 0;
-    for (std::uint32_t P : Picture.Pixels) {
-        ASSERT_NE(P, Green);
-        ASSERT_NE(P, Red);
-        CyanPixels += P == Cyan;
-    }
-    EXPECT_GT(CyanPixels, Picture.Pixels.size() / 10);
-    EXPECT_LT(CyanPixels, Picture.Pixels.size());
+    const Colours Seen = CountColours(Picture);
+    EXPECT_EQ(Seen.KeyColoured, 0u);
+    EXPECT_GT(Seen.Cyan, Picture.Pixels.size() / 10);
+    EXPECT_GT(Seen.Other, 0u);
     ExpectCleanExit(Window);
 }
 

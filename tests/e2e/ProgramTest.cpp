@@ -39,6 +39,20 @@ bool IsRateCaption(const std::string& Name)
     return true;
 }
 
+Colours CountColours(const testsupport::Image& Picture)
+{
+    Colours Count;
+    for (std::uint32_t P : Picture.Pixels) {
+        if (P == Cyan)
+            ++Count.Cyan;
+        else if (P == Green || P == Red)
+            ++Count.KeyColoured;
+        else
+            ++Count.Other;
+    }
+    return Count;
+}
+
 void ProgramTest::TearDown()
 {
     if (Program && Program->Running())
@@ -130,6 +144,24 @@ void ProgramTest::ExpectNoBoxFor(std::chrono::milliseconds Period)
     }
 }
 
+void ProgramTest::ExpectProgramSizeCentred(const testsupport::Rect& Area)
+{
+    EXPECT_EQ(Area.Width, 308);
+    EXPECT_EQ(Area.Height, 327);
+    EXPECT_EQ(Area.X, (1024 - 308) / 2);
+    EXPECT_EQ(Area.Y, (768 - 327) / 2);
+}
+
+std::string ProgramTest::NextCaption(unsigned long Window, const std::string& Shown)
+{
+    std::string Caption = Shown;
+    for (int i = 0; i < 500 && Caption == Shown; ++i) {
+        std::this_thread::sleep_for(20ms);
+        Caption = X->Name(Window);
+    }
+    return Caption;
+}
+
 void ProgramTest::ExpectMinimiseFreezesAndRestoreResumes(unsigned long Window)
 {
     const std::string Id = std::to_string(Window);
@@ -151,12 +183,21 @@ void ProgramTest::ExpectMinimiseFreezesAndRestoreResumes(unsigned long Window)
     EXPECT_TRUE(StandsStill(Paused)) << "the caption kept changing while minimised";
 
     RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
-    std::string Resumed = Paused;
-    for (int i = 0; i < 500 && Resumed == Paused; ++i) {
-        std::this_thread::sleep_for(20ms);
-        Resumed = X->Name(Window);
-    }
-    EXPECT_NE(Resumed, Paused);
+    EXPECT_NE(NextCaption(Window, Paused), Paused);
+}
+
+void ProgramTest::ExpectTheSchoolSwimsIn(const testsupport::Rect& Area)
+{
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Image First = Shot(Area, "first");
+    std::this_thread::sleep_for(1s);
+    const testsupport::Image Second = Shot(Area, "second");
+
+    const Colours Seen = CountColours(First);
+    EXPECT_EQ(Seen.KeyColoured, 0u);
+    EXPECT_GT(Seen.Cyan, First.Pixels.size() / 10);
+    EXPECT_GT(Seen.Other, First.Pixels.size() / 20);
+    EXPECT_NE(First.Pixels, Second.Pixels) << "the fish did not move";
 }
 
 testsupport::Image ProgramTest::Shot(const testsupport::Rect& Area, const std::string& Name)

@@ -26,6 +26,15 @@ extern const std::vector<std::string> AllFish;
 // "FPS = " and a rate of at least six characters: spaces, digits, "." and two digits.
 bool IsRateCaption(const std::string& Name);
 
+// The pixels of a picture of the client area, by what they show.
+struct Colours
+{
+    std::size_t Cyan = 0;
+    std::size_t KeyColoured = 0; // pure green or pure red, which no fish may show
+    std::size_t Other = 0;       // fish
+};
+Colours CountColours(const testsupport::Image& Picture);
+
 class ProgramTest : public ::testing::Test
 {
 protected:
@@ -49,9 +58,16 @@ protected:
     void DismissBox(const std::string& Caption);
     std::vector<std::string> OpenBoxes();
     void ExpectNoBoxFor(std::chrono::milliseconds Period);
+    // Area is 308 x 327 and in the middle of the 1024 x 768 desktop.
+    static void ExpectProgramSizeCentred(const testsupport::Rect& Area);
+    // The caption once it is no longer Shown, or Shown when it stays for seconds.
+    std::string NextCaption(unsigned long Window, const std::string& Shown);
     // Minimises the window and gives it back through openbox; the caption must stand
     // still in between and change again after.
     void ExpectMinimiseFreezesAndRestoreResumes(unsigned long Window);
+    // Two pictures of Area a second apart: cyan and fish without their key colours,
+    // and the fish moved.
+    void ExpectTheSchoolSwimsIn(const testsupport::Rect& Area);
     // What the screen shows in Area, saved beside the test's files as Name.png.
     testsupport::Image Shot(const testsupport::Rect& Area, const std::string& Name);
 

@@ -105,18 +105,10 @@ TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
     const unsigned long Window = MainWindow();
-    const Rect Outer = X->OuterRect(Window);
-    EXPECT_EQ(Outer.Width, 308);
-    EXPECT_EQ(Outer.Height, 327);
-    EXPECT_EQ(Outer.X, (1024 - 308) / 2);
-    EXPECT_EQ(Outer.Y, (768 - 327) / 2);
+    ExpectProgramSizeCentred(X->OuterRect(Window));
 
     const std::string First = X->Name(Window);
-    std::string Later = First;
-    for (int i = 0; i < 250 && Later == First; ++i) {
-        std::this_thread::sleep_for(20ms);
-        Later = X->Name(Window);
-    }
+    const std::string Later = NextCaption(Window, First);
     EXPECT_NE(Later, First);
     EXPECT_TRUE(IsRateCaption(Later)) << Later;
 
@@ -131,20 +123,7 @@ TEST_F(WineEndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
     const Rect Client = ClientArea(Window);
     EXPECT_LT(Client.Width, 308);
     EXPECT_LT(Client.Height, 327);
-    std::this_thread::sleep_for(500ms);
-    const Image First = Shot(Client, "first");
-    std::this_thread::sleep_for(1s);
-    const Image Second = Shot(Client, "second");
-
-    size_t CyanPixels = 0, FishPixels = 0;
-    for (std::uint32_t P : First.Pixels) {
-        ASSERT_NE(P, Green);
-        ASSERT_NE(P, Red);
-        (P == Cyan ? CyanPixels : FishPixels)++;
-    }
-    EXPECT_GT(CyanPixels, First.Pixels.size() / 10);
-    EXPECT_GT(FishPixels, First.Pixels.size() / 20);
-    EXPECT_NE(First.Pixels, Second.Pixels) << "the fish did not move";
+    ExpectTheSchoolSwimsIn(Client);
     ExpectCleanExit(Window);
 }
 
@@ -167,10 +146,9 @@ TEST_F(WineEndToEndTest, AMissingPictureIsShownInTheToolkitsBoxAndTheProgramRuns
     const unsigned long Window = MainWindow();
     ExpectNoBoxFor(500ms);
     const Image Picture = Shot(ClientArea(Window), "runs-on");
-    size_t CyanPixels = 0;
-    for (std::uint32_t P : Picture.Pixels)
-        CyanPixels += P == Cyan;
-    EXPECT_GT(CyanPixels, Picture.Pixels.size() / 10);
+    const Colours Seen = CountColours(Picture);
+    EXPECT_EQ(Seen.KeyColoured, 0u);
+    EXPECT_GT(Seen.Cyan, Picture.Pixels.size() / 10);
     ExpectCleanExit(Window);
 }
 
