@@ -1,6 +1,7 @@
 #include "Comparison.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace fidelity {
@@ -50,6 +51,43 @@ Difference Compare(const Frame& Ours, const Frame& Theirs)
         Result.Largest = std::max(Result.Largest, Distance);
     }
     return Result;
+}
+
+std::size_t StrayPixels(const Frame& Source, const Frame& Window)
+{
+    const Layout& Pixels = LayoutOf(Source.Format);
+    // Source pixels from First to Last (inclusive) lie under window pixel N of Count.
+    const auto Under = [](int N, int Count, int SourceCount, int& First, int& Last) {
+        const double Scale = static_cast<double>(SourceCount) / Count;
+        First = std::max(0, static_cast<int>(std::floor(N * Scale - 0.5)));
+        Last = std::min(SourceCount - 1, static_cast<int>(std::ceil((N + 1) * Scale - 0.5)));
+    };
+    std::size_t Stray = 0;
+    for (int Y = 0; Y < Window.Height; ++Y) {
+        int Top = 0;
+        int Bottom = 0;
+        Under(Y, Window.Height, Source.Height, Top, Bottom);
+        for (int X = 0; X < Window.Width; ++X) {
+            int Left = 0;
+            int Right = 0;
+            Under(X, Window.Width, Source.Width, Left, Right);
+            bool Inside = true;
+            for (const Channel& C : Pixels.Channels) {
+                int Low = 1 << C.Bits;
+                int High = -1;
+                for (int J = Top; J <= Bottom; ++J)
+                    for (int I = Left; I <= Right; ++I) {
+                        const auto Value = static_cast<int>(C.Of(Source.At(I, J)));
+                        Low = std::min(Low, Value);
+                        High = std::max(High, Value);
+                    }
+                const auto Shown = static_cast<int>(C.Of(Window.At(X, Y)));
+                Inside = Inside && Shown >= Low - 1 && Shown <= High + 1;
+            }
+            Stray += Inside ? 0 : 1;
+        }
+    }
+    return Stray;
 }
 
 testsupport::Image Picture(const Frame& Source)

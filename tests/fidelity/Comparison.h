@@ -29,6 +29,13 @@ struct Difference
 // Frames of one size and format.
 Difference Compare(const Frame& Ours, const Frame& Theirs);
 
+// The pixels of Window, a client area that Present filled with Source, that no stretch
+// can give: those with a channel more than one step outside the range of the source
+// pixels under the pixel's area, widened by half a source pixel each way. Whatever the
+// filter (nearest pixel, bilinear) and its rounding, a stretch takes its values from
+// there.
+std::size_t StrayPixels(const Frame& Source, const Frame& Window);
+
 // A frame as it looks, each channel widened to 8 bits.
 testsupport::Image Picture(const Frame& Source);
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@ using namespace std::chrono_literals;
 using fidelity::Difference;
 using fidelity::Frame;
 using fidelity::FrameFormat;
+using fidelity::NameOf;
 
 struct Desktop
 {
@@ -44,6 +46,11 @@ const Desktop Desktops[] = {
     {"16-bit", FrameFormat::R5G6B5, "1024x768x16", "1024x768x16", false},
     {"15-bit", FrameFormat::X1R5G5B5, "1024x768x15", "1024x768x16", true},
 };
+
+void PrintTo(const Desktop& Where, std::ostream* Out)
+{
+    *Out << Where.Name;
+}
 
 // One line of scenes.txt.
 struct SceneEntry
@@ -111,16 +118,18 @@ protected:
                 // window is the client area itself.
                 const std::vector<unsigned long> Inside = X.Children(Window);
                 const testsupport::Rect Client = X.ClientRect(Inside.size() == 1 ? Inside.front() : Window);
-                // The frame is taken once the screen has shown the same for a while.
-                testsupport::Image Still = X.Capture(Client);
-                for (int Looks = 0; Looks < 5;) {
+                // A runtime may show a frame some time after presenting it, and until
+                // then the window shows the scene before: the picture is taken once it
+                // is a stretch of this scene's frame, or when waiting is over (and the
+                // comparison then finds it is not).
+                const std::optional<Frame> Source = fidelity::LoadFrame((Output / (Scene + ".bmp")).string());
+                ASSERT_TRUE(Source) << Scene;
+                const auto Until = std::chrono::steady_clock::now() + 10s;
+                Frame Captured;
+                do {
                     std::this_thread::sleep_for(50ms);
-                    testsupport::Image Again = X.Capture(Client);
-                    Looks = Again.Pixels == Still.Pixels ? Looks + 1 : 0;
-                    Still = std::move(Again);
-                    ASSERT_LT(std::chrono::steady_clock::now(), Deadline) << Scene << " never stood still";
-                }
-                const Frame Captured = fidelity::FromCapture(Still, GetParam().Format);
+                    Captured = fidelity::FromCapture(X.Capture(Client), GetParam().Format);
+                } while (fidelity::StrayPixels(*Source, Captured) != 0 && std::chrono::steady_clock::now() < Until);
                 ASSERT_TRUE(fidelity::SaveFrame(Captured, (Output / (Scene + "-window.bmp")).string()));
                 std::ofstream(Output / (Scene + ".seen")).put('\n');
             }
@@ -130,20 +139,20 @@ protected:
         ASSERT_EQ(Status, 0) << "see " << Run.StderrPath;
     }
 
-    // Compares one pair, keeping the pictures of a pair that is not equal.
-    Difference ComparePair(const std::string& Name)
+    // Compares one pair, keeping the pictures of a pair that is not equal; nothing when
+    // the frames are missing or unlike in size or format.
+    std::optional<Difference> ComparePair(const std::string& Name)
     {
-        const std::optional<Frame> Ours = fidelity::LoadFrame((Folder / "ours" / (Name + ".bmp")).string());
-        const std::optional<Frame> Wine = fidelity::LoadFrame((Folder / "wine" / (Name + ".bmp")).string());
-        EXPECT_TRUE(Ours && Wine) << Name;
+        const std::optional<Frame> Ours = Load("ours", Name);
+        const std::optional<Frame> Wine = Load("wine", Name);
         if (!Ours || !Wine)
-            return {};
+            return std::nullopt;
         EXPECT_EQ(Ours->Format, GetParam().Format) << Name;
-        EXPECT_EQ(Wine->Format, Ours->Format) << Name;
-        EXPECT_EQ(Wine->Width, Ours->Width) << Name;
-        EXPECT_EQ(Wine->Height, Ours->Height) << Name;
-        if (Wine->Format != Ours->Format || Wine->Width != Ours->Width || Wine->Height != Ours->Height)
-            return {};
+        const bool Alike = Wine->Format == Ours->Format && Wine->Width == Ours->Width && Wine->Height == Ours->Height;
+        EXPECT_TRUE(Alike) << Name << ": " << Ours->Width << " x " << Ours->Height << " " << NameOf(Ours->Format)
+                           << " against " << Wine->Width << " x " << Wine->Height << " " << NameOf(Wine->Format);
+        if (!Alike)
+            return std::nullopt;
         const Difference Found = fidelity::Compare(*Ours, *Wine);
         if (Found.Exact != Found.Pixels) {
             const fs::path Pictures = Folder / "differences";
@@ -156,8 +165,37 @@ protected:
         return Found;
     }
 
+    std::optional<Frame> Load(const char* Side, const std::string& Name)
+    {
+        std::optional<Frame> Read = fidelity::LoadFrame((Folder / Side / (Name + ".bmp")).string());
+        EXPECT_TRUE(Read) << "no frame " << Name << " from " << Side;
+        return Read;
+    }
+
+    // Checks that what Present showed of Name on each side is a stretch of that side's
+    // back buffer (the filter is each runtime's own; see docs/fidelity.md).
+    void ExpectStretched(const std::string& Name)
+    {
+        for (const char* Side : {"ours", "wine"}) {
+            const std::optional<Frame> Source = Load(Side, Name);
+            const std::optional<Frame> Window = Load(Side, Name + "-window");
+            if (Source && Window) {
+                EXPECT_EQ(fidelity::StrayPixels(*Source, *Window), 0u) << Side << " " << Name;
+            }
+        }
+    }
+
     fs::path Folder;
 };
+
+// What the frames must share; docs/fidelity.md explains each kind of difference, and
+// these bounds. A texel chosen where a pixel centre samples (next to) exactly on a texel
+// edge is left open by the rules and differs at single pixels by as much as two texels
+// differ: at most this share of any frame.
+constexpr double MostFarApart = 0.01;
+// On 32-bit desktops, the frames of the scenes whose textures hold only alpha 0 and 255,
+// all together, are at least this share exactly equal.
+constexpr double LeastExactlyEqual = 0.999;
 
 TEST_P(FidelityTest, OurFramesMatchWines)
 {
@@ -175,29 +213,44 @@ TEST_P(FidelityTest, OurFramesMatchWines)
     ASSERT_EQ(ReadScenes(Wine), Scenes);
 
     std::ostringstream Report;
-    Report << "| " << Where.Name << " scene | exactly equal | within +-1 | largest |\n|---|---:|---:|---:|\n";
+    const auto Row = [&Report](const std::string& Name, const Difference& Found) {
+        Report << "| " << Name << " | " << Percent(Found.ExactShare()) << " | " << Percent(Found.WithinOneShare())
+               << " | " << Found.Largest << " |\n";
+    };
+    const std::string Head = " | exactly equal | within +-1 | largest |\n|---|---:|---:|---:|\n";
+    Report << "| " << Where.Name << " scene" << Head;
     std::map<std::string, Difference> Groups;
     Difference BinaryAlpha;
+    Difference Windows;
     for (const SceneEntry& Scene : Scenes) {
-        std::vector<std::string> Pairs = {Scene.Name};
-        if (Scene.Window == "window")
-            Pairs.push_back(Scene.Name + "-window");
-        for (const std::string& Pair : Pairs) {
-            const Difference Found = ComparePair(Pair);
-            Report << "| " << Pair << " | " << Percent(Found.ExactShare()) << " | " << Percent(Found.WithinOneShare())
-                   << " | " << Found.Largest << " |\n";
-            Groups[Scene.Group] += Found;
-            if (Scene.Alpha == "binary")
-                BinaryAlpha += Found;
+        const std::optional<Difference> Found = ComparePair(Scene.Name);
+        if (!Found)
+            continue;
+        Row(Scene.Name, *Found);
+        Groups[Scene.Group] += *Found;
+        if (Scene.Alpha == "binary")
+            BinaryAlpha += *Found;
+        EXPECT_LE(1.0 - Found->WithinOneShare(), MostFarApart) << Scene.Name;
+        if (Scene.Window == "window") {
+            const std::optional<Difference> Shown = ComparePair(Scene.Name + "-window");
+            if (Shown) {
+                Row(Scene.Name + " (window)", *Shown);
+                Windows += *Shown;
+            }
+            ExpectStretched(Scene.Name);
         }
     }
-    Report << "\n| " << Where.Name << " group | exactly equal | within +-1 | largest |\n|---|---:|---:|---:|\n";
+    Report << "\n| " << Where.Name << " group" << Head;
     for (const auto& [Group, Found] : Groups)
-        Report << "| " << Group << " | " << Percent(Found.ExactShare()) << " | " << Percent(Found.WithinOneShare())
-               << " | " << Found.Largest << " |\n";
-    Report << "\nall scenes with alpha 0 and 255 only: " << Percent(BinaryAlpha.ExactShare()) << " exactly equal\n";
+        Row(Group, Found);
+    Row("all back buffers with alpha 0 and 255 only", BinaryAlpha);
+    Row("all windows", Windows);
     std::ofstream(Folder / "report.md") << Report.str();
     std::printf("%s", Report.str().c_str());
+
+    if (Where.Format == FrameFormat::X8R8G8B8) {
+        EXPECT_GE(BinaryAlpha.ExactShare(), LeastExactlyEqual);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FidelityTest, ::testing::ValuesIn(Desktops),

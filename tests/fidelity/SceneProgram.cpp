@@ -194,24 +194,39 @@ void Turned(double CX, double CY, double Size, Turn By, FishVertex (&Corners)[4]
     }
 }
 
-// Every texel that shows gets an alpha from a ramp over the texture (1 to 254 and back),
-// so that blending meets most alpha values over every kind of colour.
-void GradeAlpha(TFish& Fish)
+// Rewrites every texel of Fish's texture, given its row, its column and what it held.
+void Retexture(TFish& Fish, DWORD (*Texel)(int Row, int Column, DWORD Old))
 {
     D3DLOCKED_RECT Locked;
     Check("LockRect", Fish.Texture->LockRect(0, &Locked, nullptr, 0));
     auto* Bits = static_cast<BYTE*>(Locked.pBits);
     for (int I = 0; I < SpriteSize; ++I) {
         auto* Row = reinterpret_cast<DWORD*>(Bits + I * Locked.Pitch);
-        for (int J = 0; J < SpriteSize; ++J) {
-            if ((Row[J] >> 24) == 0)
-                continue;
-            const int Ramp = (I + J) % 254;
-            const DWORD Alpha = static_cast<DWORD>(Ramp < 127 ? 1 + 2 * Ramp : 2 * (253 - Ramp) + 2);
-            Row[J] = (Alpha << 24) | (Row[J] & 0xFFFFFF);
-        }
+        for (int J = 0; J < SpriteSize; ++J)
+            Row[J] = Texel(I, J, Row[J]);
     }
     Check("UnlockRect", Fish.Texture->UnlockRect(0));
+}
+
+// Every texel of the fish that shows gets an alpha from a ramp over the texture (1 to
+// 254 and back), so that blending meets most alpha values over a picture's colours.
+DWORD GradedFish(int Row, int Column, DWORD Old)
+{
+    if ((Old >> 24) == 0)
+        return Old;
+    const int Ramp = (Row + Column) % 254;
+    const auto Alpha = static_cast<DWORD>(Ramp < 127 ? 1 + 2 * Ramp : 2 * (253 - Ramp) + 2);
+    return (Alpha << 24) | (Old & 0xFFFFFF);
+}
+
+// Every alpha from 0 to 255 along a row pair, over colours that run through every value.
+DWORD Ramp(int Row, int Column, DWORD)
+{
+    const auto Alpha = static_cast<DWORD>(2 * Column + (Row & 1));
+    const auto Red = static_cast<DWORD>(2 * Row);
+    const auto Green = static_cast<DWORD>(255 - 2 * Column);
+    const auto Blue = static_cast<DWORD>((37 * Row + 11 * Column) & 255);
+    return Alpha << 24 | Red << 16 | Green << 8 | Blue;
 }
 
 // The fish's X and Y that put the left edge of a square of Size at pixel column Left
@@ -341,12 +356,20 @@ std::vector<SceneSpec> Scenes()
              S.Quad(Second, Corners);
          }});
 
-    // Alpha between 0 and 255, over the clear and over other fish.
+    // Alpha between 0 and 255, over the clear and over other fish, placed so that no pixel
+    // centre samples on a texel edge: only the blend can differ.
     Add({"graded-alpha", "graded-alpha", Square, Square, true, false, [](Scene& S) {
-             S.Fish(0, XForLeft(10), YForTop(10, 1.0f), 1.0f);
-             GradeAlpha(S.Fish(1, XForLeft(60.5), YForTop(40, 1.0f), 1.0f, true));
-             GradeAlpha(S.Fish(3, XForLeft(100), YForTop(110, 1.0f), 1.0f));
-             GradeAlpha(S.Fish(2, XForLeft(5.25), YForTop(150.75, 0.75f), 0.75f));
+             S.Fish(0, XForLeft(9.5), YForTop(9.5, 1.0f), 1.0f);
+             Retexture(S.Fish(1, XForLeft(60.5), YForTop(40.5, 1.0f), 1.0f, true), GradedFish);
+             Retexture(S.Fish(3, XForLeft(100.5), YForTop(110.5, 1.0f), 1.0f), GradedFish);
+             Retexture(S.Fish(2, XForLeft(5.375), YForTop(150.875, 0.75f), 0.75f), GradedFish);
+         }});
+    // A ramp through every alpha and every channel value, over the clear and over a fish.
+    Add({"graded-ramp", "graded-alpha", Square, Square, true, false, [](Scene& S) {
+             S.Fish(2, XForLeft(127.5), YForTop(-0.5, 1.0f), 1.0f);
+             Retexture(S.Fish(0, XForLeft(-0.5), YForTop(-0.5, 1.0f), 1.0f), Ramp);
+             Retexture(S.Fish(0, XForLeft(127.5), YForTop(-0.5, 1.0f), 1.0f), Ramp);
+             Retexture(S.Fish(1, XForLeft(63.5), YForTop(127.5, 1.0f), 1.0f), Ramp);
          }});
 
     // The client area is another size than the back buffer: Present stretches.
