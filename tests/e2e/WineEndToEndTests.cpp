@@ -40,6 +40,9 @@ class WineEndToEndTest : public ProgramTest
 protected:
     void Launch(const LaunchOptions& Options)
     {
+        // Wine's first run anywhere makes the template of every prefix, which takes a
+        // while; it is made before the program's time starts.
+        ASSERT_EQ(testsupport::RunCommand({FISHTANK_WINE_RUN, "--prepare"}, "", 300s).ExitCode, 0);
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", true, Options.Pictures));
         Process::Options Run;
         Run.Argv = {FISHTANK_WINE_RUN, (WindowsBuild / "fishtank.exe").string()};
