@@ -2,18 +2,22 @@
 # In a window under Xvfb: frame rates and the frame's parts, each case run several times
 # in turn and the medians compared:
 #   fishtank      the real program, in assets/, its "FPS = " caption sampled for ~5 s
+#   under Wine    the Windows build, fishtank.exe, the same way, on Wine's Direct3D 8
+#                 (scripts/wine-run.sh: a prefix of its own, drawn through Mesa's OpenGL)
 #   present-only  our runtime clearing and presenting a window of the same size, nothing drawn
 #   headless      the program's frame without a window (fishtank_bench, ours, 10 fish)
 #   testsprite2   SDL2's sprite test, software renderer, 10 of our fish blended, 300x300
 # then start-up to the first frame and peak memory of the program and of a bare SDL2
 # window of its size (fishtank_startup), taking turns.
-# Usage: bench/inwindow.sh [BUILD_DIR] [RUNS]   (BUILD_DIR holds fishtank, D3d8.so and the
-# benchmark's programs; default build-bench, 3 runs)
+# Usage: bench/inwindow.sh [BUILD_DIR] [RUNS] [WINDOWS_BUILD_DIR]   (BUILD_DIR holds
+# fishtank, D3d8.so and the benchmark's programs; default build-bench, 3 runs;
+# WINDOWS_BUILD_DIR holds fishtank.exe, default build-windows)
 set -eu
 
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Build=$(cd "${1:-$Root/build-bench}" && pwd)
 Runs=${2:-3}
+Windows=$(cd "${3:-$Root/build-windows}" && pwd)
 Seconds=5
 Work=$(mktemp -d)
 XvfbPid=
@@ -36,6 +40,9 @@ done
 for File in fishtank D3d8.so fishtank_bench fishtank_present_only fishtank_startup fishtank_bare_window; do
     [ -e "$Build/$File" ] || { echo "$Build/$File missing: build it first" >&2; exit 1; }
 done
+[ -e "$Windows/fishtank.exe" ] || { echo "$Windows/fishtank.exe missing: build it first" >&2; exit 1; }
+# Wine's prefix template is made now, not inside a timed run.
+"$Root/scripts/wine-run.sh" --prepare
 
 # A private X server on a display nobody uses: Xvfb picks it and writes its number.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$Work/display" 2>"$Work/xvfb.log" &
@@ -51,12 +58,10 @@ unset SDL_VIDEODRIVER || true
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The program's own meter: the caption it sets every 50 ms, read once a second after a
-# second's warm-up. Reading it starts two X clients, which on two cores cost the program
-# about a tenth of its rate when done five times a second.
-run_fishtank() {
-    (cd "$Root/assets" && exec "$Build/fishtank") >"$Work/fishtank.log" 2>&1 &
-    Pid=$!
+# The program's own meter: the caption it sets every 50 ms, read once a second for
+# Seconds after a second's warm-up. Reading it starts two X clients, which on two cores
+# cost the program about a tenth of its rate when done five times a second.
+sample_caption() {
     sleep 1
     : >"$Work/samples"
     End=$(($(date +%s) + Seconds))
@@ -65,9 +70,32 @@ run_fishtank() {
         [ -n "$Window" ] && xdotool getwindowname "$Window" 2>/dev/null | sed -n 's/^FPS = *//p' >>"$Work/samples"
         sleep 1
     done
+    median <"$Work/samples"
+}
+
+stop() {
     kill "$Pid" 2>/dev/null || true
     wait "$Pid" 2>/dev/null || true
-    median <"$Work/samples"
+}
+
+run_fishtank() {
+    (cd "$Root/assets" && exec "$Build/fishtank") >"$Work/fishtank.log" 2>&1 &
+    Pid=$!
+    sample_caption
+    stop
+}
+
+# Wine takes a few seconds to start the program: the warm-up begins once the caption
+# shows a rate. Ended, wine-run.sh ends the program and the prefix's server.
+run_wine() {
+    (cd "$Root/assets" && exec "$Root/scripts/wine-run.sh" "$Windows/fishtank.exe") >"$Work/wine.log" 2>&1 &
+    Pid=$!
+    for _ in $(seq 300); do
+        xdotool search --name '^FPS = ' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sample_caption
+    stop
 }
 
 run_present_only() {
@@ -89,17 +117,20 @@ run_testsprite() {
     sed -n 's/.*INFO: \([0-9.]*\) frames per second.*/\1/p' "$Work/sprite.log" | tail -n 1
 }
 
-: >"$Work/fishtank.all"; : >"$Work/present.all"; : >"$Work/headless.all"; : >"$Work/sprite.all"
+: >"$Work/fishtank.all"; : >"$Work/wine.all"; : >"$Work/present.all"; : >"$Work/headless.all"; : >"$Work/sprite.all"
 for Run in $(seq "$Runs"); do
     run_fishtank >>"$Work/fishtank.all"
+    run_wine >>"$Work/wine.all"
     run_present_only >>"$Work/present.all"
     run_headless >>"$Work/headless.all"
     run_testsprite >>"$Work/sprite.all"
-    echo "run $Run: fishtank $(tail -n 1 "$Work/fishtank.all"), present-only $(tail -n 1 "$Work/present.all")," \
+    echo "run $Run: fishtank $(tail -n 1 "$Work/fishtank.all"), under Wine $(tail -n 1 "$Work/wine.all")," \
+         "present-only $(tail -n 1 "$Work/present.all")," \
          "headless $(tail -n 1 "$Work/headless.all") ns, testsprite2 $(tail -n 1 "$Work/sprite.all")" >&2
 done
 
 Fish=$(median <"$Work/fishtank.all")
+Wine=$(median <"$Work/wine.all")
 Present=$(median <"$Work/present.all")
 Headless=$(median <"$Work/headless.all")
 Spr=$(median <"$Work/sprite.all")
@@ -107,13 +138,14 @@ echo "### In a window under Xvfb ($Runs runs each, alternated, medians; load bef
 echo
 echo "| program | frames / s | µs / frame |"
 echo "|---|---:|---:|"
-awk -v f="$Fish" -v p="$Present" -v h="$Headless" -v s="$Spr" 'BEGIN {
+awk -v f="$Fish" -v w="$Wine" -v p="$Present" -v h="$Headless" -v s="$Spr" 'BEGIN {
     printf "| fishtank (10 fish, its caption) | %.0f | %.1f |\n", f, 1e6 / f
+    printf "| fishtank.exe under Wine (its caption) | %.0f | %.1f |\n", w, 1e6 / w
     printf "| present-only loop, our runtime | %.0f | %.1f |\n", p, 1e6 / p
     printf "| the frame headless (fishtank_bench) | %.0f | %.1f |\n", 1e9 / h, h / 1e3
     printf "| SDL2 testsprite2, software, 10 blended 128x128 fish | %.0f | %.1f |\n", s, 1e6 / s
     printf "\nIn its window the frame takes %.1f µs against %.1f µs for its parts (headless %.1f + present-only %.1f): %.2f of the sum. ", 1e6 / f, h / 1e3 + 1e6 / p, h / 1e3, 1e6 / p, (1e6 / f) / (h / 1e3 + 1e6 / p)
-    printf "fishtank / present-only: %.3f; fishtank / testsprite2: %.3f\n", f / p, f / s
+    printf "fishtank / present-only: %.3f; fishtank / testsprite2: %.3f; fishtank / under Wine: %.2f\n", f / p, f / s, f / w
 }'
 echo
 echo "### Start-up and memory ($Runs runs each, alternated, medians)"

@@ -82,6 +82,13 @@ std::string Percent(double Share)
 class FidelityTest : public ::testing::TestWithParam<Desktop>
 {
 protected:
+    // Wine's prefix template is made once, before anything is timed.
+    static void SetUpTestSuite()
+    {
+        const testsupport::CommandResult Prepared = testsupport::RunCommand({FISHTANK_WINE_RUN, "--prepare"}, "", 10min);
+        ASSERT_EQ(Prepared.ExitCode, 0) << Prepared.Output;
+    }
+
     void SetUp() override
     {
         Folder = fs::path(FISHTANK_FIDELITY_OUTPUT_DIR) / GetParam().Name;
