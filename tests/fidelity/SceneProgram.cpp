@@ -121,27 +121,18 @@ public:
     }
 
     // A quad of any shape with Of's texture, drawn as a strip of two triangles (corners
-    // in strip order) with the states TFish::Draw sets.
+    // in strip order) as TFish::Draw draws its own.
     void Quad(const TFish& Of, const FishVertex (&Corners)[4])
     {
         std::array<FishVertex, 4> Copy;
         std::copy(std::begin(Corners), std::end(Corners), Copy.begin());
         IDirect3DTexture8* Texture = Of.Texture.Get();
         FSteps.push_back([Copy, Texture] {
-            IDirect3DDevice8* Device = frmD3D->D3DDevice.Get();
             BYTE* Data;
             Check("Lock", frmD3D->VertexBuffer->Lock(0, FishQuadBytes, &Data, 0));
             std::memcpy(Data, Copy.data(), FishQuadBytes);
             frmD3D->VertexBuffer->Unlock();
-            Device->SetTexture(0, Texture);
-            Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-            Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-            Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-            Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-            Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-            Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-            Device->SetTexture(0, nullptr);
+            DrawBlendedQuad(frmD3D->D3DDevice.Get(), Texture);
         });
     }
 
