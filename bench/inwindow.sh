@@ -3,7 +3,8 @@
 # in turn and the medians compared:
 #   fishtank      the real program, in assets/, its "FPS = " caption sampled for ~5 s
 #   under Wine    the Windows build, fishtank.exe, the same way, on Wine's Direct3D 8
-#                 (scripts/wine-run.sh: a prefix of its own, drawn through Mesa's OpenGL)
+#                 (scripts/wine-run.sh: a prefix of its own, drawn through Mesa's OpenGL),
+#                 as Wine comes and with its command-stream thread off (csmt = 0)
 #   present-only  our runtime clearing and presenting a window of the same size, nothing drawn
 #   headless      the program's frame without a window (fishtank_bench, ours, 10 fish)
 #   testsprite2   SDL2's sprite test, software renderer, 10 of our fish blended, 300x300
@@ -85,10 +86,11 @@ run_fishtank() {
     stop
 }
 
-# Wine takes a few seconds to start the program: the warm-up begins once the caption
-# shows a rate. Ended, wine-run.sh ends the program and the prefix's server.
+# Runs what wine-run.sh is given. Wine takes a few seconds to start the program: the
+# warm-up begins once the caption shows a rate. Ended, wine-run.sh ends the program
+# and the prefix's server.
 run_wine() {
-    (cd "$Root/assets" && exec "$Root/scripts/wine-run.sh" "$Windows/fishtank.exe") >"$Work/wine.log" 2>&1 &
+    (cd "$Root/assets" && exec "$Root/scripts/wine-run.sh" "$@") >"$Work/wine.log" 2>&1 &
     Pid=$!
     for _ in $(seq 300); do
         xdotool search --name '^FPS = ' >/dev/null 2>&1 && break
@@ -117,20 +119,27 @@ run_testsprite() {
     sed -n 's/.*INFO: \([0-9.]*\) frames per second.*/\1/p' "$Work/sprite.log" | tail -n 1
 }
 
-: >"$Work/fishtank.all"; : >"$Work/wine.all"; : >"$Work/present.all"; : >"$Work/headless.all"; : >"$Work/sprite.all"
+# Wine's own setting, made in the run's prefix just before the program starts.
+CsmtOff="reg add HKCU\\Software\\Wine\\Direct3D /v csmt /t REG_DWORD /d 0 /f >nul & Z:$(echo "$Windows/fishtank.exe" | tr / '\\')"
+
+: >"$Work/fishtank.all"; : >"$Work/wine.all"; : >"$Work/csmt.all"; : >"$Work/present.all"; : >"$Work/headless.all"
+: >"$Work/sprite.all"
 for Run in $(seq "$Runs"); do
     run_fishtank >>"$Work/fishtank.all"
-    run_wine >>"$Work/wine.all"
+    run_wine "$Windows/fishtank.exe" >>"$Work/wine.all"
+    run_wine cmd /c "$CsmtOff" >>"$Work/csmt.all"
     run_present_only >>"$Work/present.all"
     run_headless >>"$Work/headless.all"
     run_testsprite >>"$Work/sprite.all"
-    echo "run $Run: fishtank $(tail -n 1 "$Work/fishtank.all"), under Wine $(tail -n 1 "$Work/wine.all")," \
+    echo "run $Run: fishtank $(tail -n 1 "$Work/fishtank.all"), under Wine $(tail -n 1 "$Work/wine.all")" \
+         "($(tail -n 1 "$Work/csmt.all") without its command stream)," \
          "present-only $(tail -n 1 "$Work/present.all")," \
          "headless $(tail -n 1 "$Work/headless.all") ns, testsprite2 $(tail -n 1 "$Work/sprite.all")" >&2
 done
 
 Fish=$(median <"$Work/fishtank.all")
 Wine=$(median <"$Work/wine.all")
+Csmt=$(median <"$Work/csmt.all")
 Present=$(median <"$Work/present.all")
 Headless=$(median <"$Work/headless.all")
 Spr=$(median <"$Work/sprite.all")
@@ -138,15 +147,19 @@ echo "### In a window under Xvfb ($Runs runs each, alternated, medians; load bef
 echo
 echo "| program | frames / s | µs / frame |"
 echo "|---|---:|---:|"
-awk -v f="$Fish" -v w="$Wine" -v p="$Present" -v h="$Headless" -v s="$Spr" 'BEGIN {
+awk -v f="$Fish" -v w="$Wine" -v c="$Csmt" -v p="$Present" -v h="$Headless" -v s="$Spr" 'BEGIN {
     printf "| fishtank (10 fish, its caption) | %.0f | %.1f |\n", f, 1e6 / f
     printf "| fishtank.exe under Wine (its caption) | %.0f | %.1f |\n", w, 1e6 / w
+    printf "| fishtank.exe under Wine, command-stream thread off (csmt = 0) | %.0f | %.1f |\n", c, 1e6 / c
     printf "| present-only loop, our runtime | %.0f | %.1f |\n", p, 1e6 / p
     printf "| the frame headless (fishtank_bench) | %.0f | %.1f |\n", 1e9 / h, h / 1e3
     printf "| SDL2 testsprite2, software, 10 blended 128x128 fish | %.0f | %.1f |\n", s, 1e6 / s
     printf "\nIn its window the frame takes %.1f µs against %.1f µs for its parts (headless %.1f + present-only %.1f): %.2f of the sum. ", 1e6 / f, h / 1e3 + 1e6 / p, h / 1e3, 1e6 / p, (1e6 / f) / (h / 1e3 + 1e6 / p)
-    printf "fishtank / present-only: %.3f; fishtank / testsprite2: %.3f; fishtank / under Wine: %.2f\n", f / p, f / s, f / w
+    printf "fishtank / present-only: %.3f; fishtank / testsprite2: %.3f; fishtank / under Wine: %.1f (%.1f without its command stream)\n", f / p, f / s, f / w, f / c
 }'
+echo
+echo "fishtank.exe under Wine, run by run: $(tr '\n' ' ' <"$Work/wine.all")(as Wine comes)," \
+     "$(tr '\n' ' ' <"$Work/csmt.all")(command-stream thread off)"
 echo
 echo "### Start-up and memory ($Runs runs each, alternated, medians)"
 echo
