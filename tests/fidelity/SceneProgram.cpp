@@ -25,6 +25,7 @@
 #include "render/Direct3D8Library.h"
 #include "render/Scene.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -70,7 +72,7 @@ void Check(const char* Step, HRESULT Code)
         throw Failure(Step, Code);
 }
 
-// A pixel of the scenes' square back buffer is 2 / Size clip-space units wide.
+// A pixel of the scenes' square back buffer is 2 / Square clip-space units wide.
 constexpr UINT Square = 256;
 constexpr float Pixel = 2.0f / Square;
 
@@ -537,18 +539,14 @@ int RunScenes(const Options& Run)
             Width = Spec.Width;
             Height = Spec.Height;
         }
-        Frame Read;
-        {
-            Scene Drawn;
-            Spec.Build(Drawn);
-            Read = DrawFrame(Drawn);
-            if (!fidelity::SaveFrame(Read, (Run.Folder / (Spec.Name + ".bmp")).string()))
-                throw Failure("cannot write " + Spec.Name);
-            Index << Spec.Name << ' ' << Spec.Group << ' ' << (Spec.GradedAlpha ? "graded" : "binary") << ' '
-                  << (Spec.Window ? "window" : "-") << '\n';
-            if (Spec.Window)
-                ShowUntilSeen(Run, Spec.Name, Drawn);
-        }
+        Scene Drawn;
+        Spec.Build(Drawn);
+        if (!fidelity::SaveFrame(DrawFrame(Drawn), (Run.Folder / (Spec.Name + ".bmp")).string()))
+            throw Failure("cannot write " + Spec.Name);
+        Index << Spec.Name << ' ' << Spec.Group << ' ' << (Spec.GradedAlpha ? "graded" : "binary") << ' '
+              << (Spec.Window ? "window" : "-") << '\n';
+        if (Spec.Window)
+            ShowUntilSeen(Run, Spec.Name, Drawn);
     }
     frmD3D->Cleanup();
     Index.close();
@@ -568,6 +566,10 @@ int main(int argc, char** argv)
     Run.X1R5G5B5 = argc == 3;
     std::error_code Error;
     fs::create_directories(Run.Folder, Error);
+    if (Error) {
+        std::fprintf(stderr, "cannot make %s: %s\n", argv[1], Error.message().c_str());
+        return 1;
+    }
 
     LoadDirect3D8();
     Application->Initialize();
