@@ -41,6 +41,7 @@
 #include "SpanWriter.h"
 
 #include <array>
+#include <cstring>
 
 namespace raster {
 namespace {
