@@ -104,17 +104,18 @@ run_fishtank() {
 
 # Runs what wine-run.sh is given; the rate only, as the program is a process of Wine's.
 # Wine takes a few seconds to start the program: the second's warm-up begins once the
-# caption shows a rate. Ended, wine-run.sh ends the program and the prefix's server.
+# caption shows a rate. A run in which it never does gives no figure. Ended,
+# wine-run.sh ends the program and the prefix's server.
 run_wine() {
     (cd "$Root/assets" && exec "$Root/scripts/wine-run.sh" "$@") >"$Work/wine.log" 2>&1 &
     Pid=$!
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
         xdotool search --name '^FPS = ' >/dev/null 2>&1 && break
         sleep 0.1
     done
     sleep 1
     sample_caption
-    median <"$Work/samples"
+    [ -s "$Work/samples" ] && median <"$Work/samples"
     stop
 }
 
