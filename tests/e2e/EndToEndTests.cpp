@@ -70,6 +70,21 @@ protected:
     }
 
     Image Shot(unsigned long Window, const std::string& Name) { return ProgramTest::Shot(X->ClientRect(Window), Name); }
+
+    // On a desktop of fewer colours the back buffer takes its format, R5G6B5 or
+    // X1R5G5B5, in which cyan and both key colours are still exact.
+    void ExpectTheSchoolOn(const char* Screen)
+    {
+        ASSERT_NO_FATAL_FAILURE(Launch({.Screen = Screen}));
+        const unsigned long Window = MainWindow();
+        std::this_thread::sleep_for(300ms);
+        const Image Picture = Shot(Window, "school");
+        const Colours Seen = CountColours(Picture);
+        EXPECT_EQ(Seen.KeyColoured, 0u);
+        EXPECT_GT(Seen.Cyan, Picture.Pixels.size() / 10);
+        EXPECT_GT(Seen.Other, 0u);
+        ExpectCleanExit(Window);
+    }
 };
 
 TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
@@ -96,17 +111,12 @@ TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
 
 TEST_F(EndToEndTest, OnASixteenBitDesktopTheSchoolSwimsToo)
 {
-    // The back buffer takes the desktop's format, R5G6B5 here, in which cyan and both
-    // key colours are still exact.
-    ASSERT_NO_FATAL_FAILURE(Launch({.Screen = "1024x768x16"}));
-    const unsigned long Window = MainWindow();
-    std::this_thread::sleep_for(300ms);
-    const Image Picture = Shot(Window, "sixteen-bit");
-    const Colours Seen = CountColours(Picture);
-    EXPECT_EQ(Seen.KeyColoured, 0u);
-    EXPECT_GT(Seen.Cyan, Picture.Pixels.size() / 10);
-    EXPECT_GT(Seen.Other, 0u);
-    ExpectCleanExit(Window);
+    ExpectTheSchoolOn("1024x768x16");
+}
+
+TEST_F(EndToEndTest, OnAFifteenBitDesktopTheSchoolSwimsToo)
+{
+    ExpectTheSchoolOn("1024x768x15");
 }
 
 TEST_F(EndToEndTest, WithoutPicturesTheFrameIsCyanEverywhere)
