@@ -75,15 +75,27 @@ std::uint32_t CanvasPixel(std::uint32_t Rgb)
     return 0xFF000000u | (Rgb & 0xFF00u) | ((Rgb >> 16) & 0xFFu) | ((Rgb & 0xFFu) << 16);
 }
 
+template <raster::PixelFormat Format>
+void ConvertSixteenBitRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width)
+{
+    for (std::int32_t X = 0; X < Width; ++X)
+        raster::Store32(To + X * 4, CanvasPixel(raster::Widen16<Format>(raster::Load16(From + X * 2))));
+}
+
 // The loops are left to the compiler, which turns the 32-bit one into 128-bit shuffles.
 void ConvertRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width, raster::PixelFormat Format)
 {
-    if (Format == raster::PixelFormat::X8R8G8B8) {
+    switch (Format) {
+    case raster::PixelFormat::X8R8G8B8:
         for (std::int32_t X = 0; X < Width; ++X)
             raster::Store32(To + X * 4, CanvasPixel(raster::Load32(From + X * 4)));
-    } else {
-        for (std::int32_t X = 0; X < Width; ++X)
-            raster::Store32(To + X * 4, CanvasPixel(raster::Widen565(raster::Load16(From + X * 2))));
+        break;
+    case raster::PixelFormat::R5G6B5:
+        ConvertSixteenBitRow<raster::PixelFormat::R5G6B5>(From, To, Width);
+        break;
+    case raster::PixelFormat::X1R5G5B5:
+        ConvertSixteenBitRow<raster::PixelFormat::X1R5G5B5>(From, To, Width);
+        break;
     }
 }
 
