@@ -7,12 +7,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -130,13 +131,64 @@ protected:
         return Text.str();
     }
 
-    // The main window, once it shows the frame rate (or, with Named, that caption).
-    unsigned long MainWindow(const std::string& Named = "")
+    // The program's main window, found by its process: the caption may already have
+    // become the rate before the test looks.
+    unsigned long MainWindow()
     {
-        std::optional<unsigned long> Window =
-            Named.empty() ? X->WaitForWindow(IsRateCaption, 10s) : X->WaitForWindowNamed(Named, 10s);
+        std::optional<unsigned long> Window = X->WaitForMainWindowOf(Program->Pid(), 10s);
         EXPECT_TRUE(Window) << "no main window; stderr:\n" << Stderr();
         return Window.value_or(0);
+    }
+
+    // The main window once its caption shows the frame rate: frames are being drawn.
+    unsigned long RenderingMainWindow()
+    {
+        const unsigned long Window = MainWindow();
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return IsRateCaption(X->Name(Window)); }, 10s))
+            << "the caption never showed the rate: \"" << X->Name(Window) << "\"";
+        return Window;
+    }
+
+    // Waits until the caption has stayed the same for Settle, which it does once the
+    // program draws no frames, and returns it.
+    std::string SettledCaption(unsigned long Window, std::chrono::milliseconds Settle)
+    {
+        std::string Caption = X->Name(Window);
+        auto Since = std::chrono::steady_clock::now();
+        const bool Settled = testsupport::WaitUntil(
+            [&] {
+                const std::string Now = X->Name(Window);
+                if (Now != Caption) {
+                    Caption = Now;
+                    Since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - Since >= Settle;
+            },
+            10s);
+        EXPECT_TRUE(Settled) << "the caption kept changing: \"" << Caption << "\"";
+        return Caption;
+    }
+
+    // Waits, at most Timeout, until the caption differs from Before: frames are drawn.
+    bool CaptionChangesFrom(unsigned long Window, const std::string& Before, std::chrono::milliseconds Timeout = 10s)
+    {
+        return testsupport::WaitUntil([&] { return X->Name(Window) != Before; }, Timeout);
+    }
+
+    // Waits until the client area shows a picture that satisfies Wanted, and returns
+    // the last picture seen (saved under Name).
+    Image ShotWhen(unsigned long Window, const std::string& Name, const std::function<bool(const Image&)>& Wanted)
+    {
+        Image Picture;
+        const bool Seen = testsupport::WaitUntil(
+            [&] {
+                Picture = X->Capture(X->ClientRect(Window));
+                return Wanted(Picture);
+            },
+            10s);
+        testsupport::SavePng(Picture, (Folder / (Name + ".png")).string());
+        EXPECT_TRUE(Seen) << "the window never showed what was expected; see " << (Folder / (Name + ".png"));
+        return Picture;
     }
 
     void Press(unsigned long Window, const char* Key)
@@ -160,8 +212,7 @@ protected:
         const std::string Id = std::to_string(*Box);
         for (int Attempt = 0; Attempt < 10 && Showing(); ++Attempt) {
             RunCommand({"xdotool", "key", "--window", Id, "Return"}, Server->Display());
-            for (int Wait = 0; Wait < 50 && Showing(); ++Wait)
-                std::this_thread::sleep_for(20ms);
+            testsupport::WaitUntil([&] { return !Showing(); }, 1s);
         }
         ASSERT_FALSE(Showing()) << "the \"" << Caption << "\" box stayed";
     }
@@ -174,13 +225,18 @@ protected:
         return Open;
     }
 
+    // No box comes up while Period passes: watched throughout, since a box may come
+    // and go between two looks.
     void ExpectNoBoxFor(std::chrono::milliseconds Period)
     {
-        const auto Deadline = std::chrono::steady_clock::now() + Period;
-        while (std::chrono::steady_clock::now() < Deadline) {
-            ASSERT_EQ(OpenBoxes(), std::vector<std::string>{});
-            std::this_thread::sleep_for(50ms);
-        }
+        std::vector<std::string> Open;
+        testsupport::WaitUntil(
+            [&] {
+                Open = OpenBoxes();
+                return !Open.empty();
+            },
+            Period, 10ms);
+        EXPECT_EQ(Open, std::vector<std::string>{});
     }
 
     // Escape ends the program with exit code 0, every Direct3D object released.
@@ -193,23 +249,40 @@ protected:
         EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
     }
 
-    Image Shot(unsigned long Window, const std::string& Name)
-    {
-        Image Picture = X->Capture(X->ClientRect(Window));
-        testsupport::SavePng(Picture, (Folder / (Name + ".png")).string());
-        return Picture;
-    }
-
     std::unique_ptr<XvfbServer> Server;
     std::unique_ptr<XDisplay> X;
     std::unique_ptr<Process> Program;
     fs::path Folder;
 };
 
+// What a frame of the school shows: cyan water, fish, and never a key colour.
+struct FrameCensus
+{
+    size_t Water = 0;
+    size_t Fish = 0;
+    size_t Key = 0;
+
+    explicit FrameCensus(const Image& Picture)
+    {
+        for (std::uint32_t P : Picture.Pixels)
+            (P == Cyan ? Water : P == Green || P == Red ? Key : Fish)++;
+    }
+    bool ShowsTheSchool(const Image& Picture) const
+    {
+        return Water > Picture.Pixels.size() / 10 && Fish > Picture.Pixels.size() / 20;
+    }
+};
+
+bool AllCyan(const Image& Picture)
+{
+    return !Picture.Pixels.empty() &&
+           std::all_of(Picture.Pixels.begin(), Picture.Pixels.end(), [](std::uint32_t P) { return P == Cyan; });
+}
+
 TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     const Rect Client = X->ClientRect(Window);
     EXPECT_EQ(Client.Width, 308);
     EXPECT_EQ(Client.Height, 327);
@@ -218,36 +291,22 @@ TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
 
     // The rate keeps being updated.
     const std::string First = X->Name(Window);
-    std::string Later = First;
-    for (int i = 0; i < 100 && Later == First; ++i) {
-        std::this_thread::sleep_for(20ms);
-        Later = X->Name(Window);
-    }
-    EXPECT_NE(Later, First);
-    EXPECT_TRUE(IsRateCaption(Later)) << Later;
+    EXPECT_TRUE(CaptionChangesFrom(Window, First));
+    EXPECT_TRUE(IsRateCaption(X->Name(Window))) << X->Name(Window);
     ExpectCleanExit(Window);
 }
 
 TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
-    const unsigned long Window = MainWindow();
-    std::this_thread::sleep_for(300ms);
-    const Image First = Shot(Window, "first");
-    std::this_thread::sleep_for(500ms);
-    const Image Second = Shot(Window, "second");
-
-    size_t CyanPixels = 0, FishPixels = 0;
-    for (std::uint32_t P : First.Pixels) {
-        EXPECT_NE(P, Green);
-        EXPECT_NE(P, Red);
-        if (P == Green || P == Red)
-            break;
-        (P == Cyan ? CyanPixels : FishPixels)++;
+    const unsigned long Window = RenderingMainWindow();
+    const Image First = ShotWhen(Window, "first", [](const Image& P) { return FrameCensus(P).ShowsTheSchool(P); });
+    const Image Second = ShotWhen(Window, "second", [&](const Image& P) { return P.Pixels != First.Pixels; });
+    for (const Image* Picture : {&First, &Second}) {
+        const FrameCensus Census(*Picture);
+        EXPECT_EQ(Census.Key, 0u);
+        EXPECT_TRUE(Census.ShowsTheSchool(*Picture)) << Census.Water << " cyan, " << Census.Fish << " fish pixels";
     }
-    EXPECT_GT(CyanPixels, First.Pixels.size() / 10);
-    EXPECT_GT(FishPixels, First.Pixels.size() / 20);
-    EXPECT_NE(First.Pixels, Second.Pixels) << "the fish did not move";
     ExpectCleanExit(Window);
 }
 
@@ -256,17 +315,10 @@ TEST_F(EndToEndTest, OnASixteenBitDesktopTheSchoolSwimsToo)
     // The back buffer takes the desktop's format, R5G6B5 here, in which cyan and both
     // key colours are still exact.
     ASSERT_NO_FATAL_FAILURE(Launch({.Screen = "1024x768x16"}));
-    const unsigned long Window = MainWindow();
-    std::this_thread::sleep_for(300ms);
-    const Image Picture = Shot(Window, "sixteen-bit");
-    size_t CyanPixels = 0;
-    for (std::uint32_t P : Picture.Pixels) {
-        ASSERT_NE(P, Green);
-        ASSERT_NE(P, Red);
-        CyanPixels += P == Cyan;
-    }
-    EXPECT_GT(CyanPixels, Picture.Pixels.size() / 10);
-    EXPECT_LT(CyanPixels, Picture.Pixels.size());
+    const unsigned long Window = RenderingMainWindow();
+    const Image Picture =
+        ShotWhen(Window, "sixteen-bit", [](const Image& P) { return FrameCensus(P).ShowsTheSchool(P); });
+    EXPECT_EQ(FrameCensus(Picture).Key, 0u);
     ExpectCleanExit(Window);
 }
 
@@ -274,11 +326,8 @@ TEST_F(EndToEndTest, WithoutPicturesTheFrameIsCyanEverywhere)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {}}));
     DismissBox("fishtank");
-    const unsigned long Window = MainWindow();
-    std::this_thread::sleep_for(200ms);
-    const Image Picture = Shot(Window, "empty");
-    for (std::uint32_t P : Picture.Pixels)
-        ASSERT_EQ(P, Cyan);
+    const unsigned long Window = RenderingMainWindow();
+    ShotWhen(Window, "empty", AllCyan);
     ExpectCleanExit(Window);
 }
 
@@ -286,7 +335,7 @@ TEST_F(EndToEndTest, AnUnreadablePictureIsReportedAndTheProgramRunsOn)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {"Fish1.bmp"}}));
     DismissBox("fishtank");
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectNoBoxFor(300ms);
     ExpectCleanExit(Window);
 }
@@ -300,8 +349,9 @@ TEST_F(EndToEndTest, WithoutTheRuntimeEachStepIsReportedInOrder)
     ExpectNoBoxFor(500ms);
 
     // No frame was ever drawn: the caption is the window's own, the face the button face.
-    const unsigned long Window = MainWindow("frmD3D");
-    const Image Picture = Shot(Window, "button-face");
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
+    const Image Picture = ShotWhen(Window, "button-face", [](const Image& P) { return !P.Pixels.empty(); });
     EXPECT_NE(Picture.At(Picture.Width / 2, Picture.Height / 2), Cyan);
     Press(Window, "Escape");
     std::optional<int> Code = Program->Wait(10s);
@@ -315,76 +365,88 @@ TEST_F(EndToEndTest, ARuntimeInTheWorkingDirectoryIsNeverLoaded)
     DismissBox("InitD3D");
     DismissBox("InitVB");
     DismissBox("Render");
-    const unsigned long Window = MainWindow("frmD3D");
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
     Press(Window, "Escape");
     EXPECT_EQ(Program->Wait(10s).value_or(-1), 0);
 }
 
-TEST_F(EndToEndTest, EveryFailingDirect3DCallIsReportedUnderItsStep)
+// One failing Direct3D call and the boxes it brings, captioned with the steps that
+// report them, in order.
+struct FailingCall
 {
-    // Texture calls fail at their first use: later ones may belong to a Mirror, which
-    // reports nothing, depending on the school the clock seeds.
-    const struct
-    {
-        const char* Faults;
-        std::vector<std::string> Boxes;
-    } Cases[] = {
-        {"Direct3DCreate8=always", {"InitD3D", "InitVB", "Render"}},
-        {"GetAdapterDisplayMode=always:D3DERR_NOTAVAILABLE", {"InitD3D", "InitVB", "Render"}},
-        {"CreateDevice=always:D3DERR_INVALIDCALL", {"InitD3D", "InitVB", "Render"}},
-        {"CreateVertexBuffer=always:E_OUTOFMEMORY", {"InitVB", "Render"}},
-        {"SetStreamSource=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
-        {"SetVertexShader=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
-        {"CreateTexture=1:D3DERR_OUTOFVIDEOMEMORY", {"InitTexture", "Render"}},
-        {"Texture.LockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
-        {"Texture.UnlockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
-        {"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}},
-        {"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}},
-        {"EndScene=5:D3DERR_INVALIDCALL", {"Render"}},
-        {"Present=5:D3DERR_DEVICELOST", {"Render"}},
-    };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.Faults);
-        ASSERT_NO_FATAL_FAILURE(Launch({.Faults = Case.Faults}));
-        for (const std::string& Caption : Case.Boxes)
-            DismissBox(Caption);
-        ExpectNoBoxFor(300ms);
-        const unsigned long Window = MainWindow("frmD3D");
-        ExpectCleanExit(Window);
-        TearDown();
-    }
+    const char* Faults;
+    std::vector<std::string> Boxes;
+};
+
+void PrintTo(const FailingCall& Call, std::ostream* Out)
+{
+    *Out << Call.Faults;
 }
+
+class FailingCallTest : public EndToEndTest, public ::testing::WithParamInterface<FailingCall>
+{
+};
+
+TEST_P(FailingCallTest, IsReportedUnderItsStep)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({.Faults = GetParam().Faults}));
+    for (const std::string& Caption : GetParam().Boxes)
+        DismissBox(Caption);
+    ExpectNoBoxFor(300ms);
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
+    ExpectCleanExit(Window);
+}
+
+// Texture calls fail at their first use: later ones may belong to a Mirror, which
+// reports nothing, depending on the school the clock seeds.
+INSTANTIATE_TEST_SUITE_P(
+    EveryCall, FailingCallTest,
+    ::testing::Values(FailingCall{"Direct3DCreate8=always", {"InitD3D", "InitVB", "Render"}},
+                      FailingCall{"GetAdapterDisplayMode=always:D3DERR_NOTAVAILABLE", {"InitD3D", "InitVB", "Render"}},
+                      FailingCall{"CreateDevice=always:D3DERR_INVALIDCALL", {"InitD3D", "InitVB", "Render"}},
+                      FailingCall{"CreateVertexBuffer=always:E_OUTOFMEMORY", {"InitVB", "Render"}},
+                      FailingCall{"SetStreamSource=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
+                      FailingCall{"SetVertexShader=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
+                      FailingCall{"CreateTexture=1:D3DERR_OUTOFVIDEOMEMORY", {"InitTexture", "Render"}},
+                      FailingCall{"Texture.LockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
+                      FailingCall{"Texture.UnlockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
+                      FailingCall{"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}},
+                      FailingCall{"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}},
+                      FailingCall{"EndScene=5:D3DERR_INVALIDCALL", {"Render"}},
+                      FailingCall{"Present=5:D3DERR_DEVICELOST", {"Render"}}),
+    // Named after the failing call: "Texture.LockRect=1:..." runs as TextureLockRect.
+    [](const ::testing::TestParamInfo<FailingCall>& Info) {
+        std::string Name;
+        for (const char* C = Info.param.Faults; *C != '=' && *C != '\0'; ++C)
+            if (std::isalnum(static_cast<unsigned char>(*C)))
+                Name += *C;
+        return Name;
+    });
 
 TEST_F(EndToEndTest, AFailingBufferLockLeavesOutOneFishAndReportsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Faults = "VertexBuffer.Lock=always:D3DERR_INVALIDCALL"}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectNoBoxFor(300ms);
-    const Image Picture = Shot(Window, "no-fish");
-    for (std::uint32_t P : Picture.Pixels)
-        ASSERT_EQ(P, Cyan);
+    ShotWhen(Window, "no-fish", AllCyan);
     ExpectCleanExit(Window);
 }
 
 TEST_F(EndToEndTest, MinimisingPausesAndRestoringResumes)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.WindowManager = true}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     const std::string Id = std::to_string(Window);
 
+    // Frames stop: the caption settles and then holds for ten meter intervals.
     RunCommand({"xdotool", "windowminimize", "--sync", Id}, Server->Display());
-    std::this_thread::sleep_for(200ms);
-    const std::string Paused = X->Name(Window);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(X->Name(Window), Paused);
+    const std::string Paused = SettledCaption(Window, 200ms);
+    EXPECT_FALSE(CaptionChangesFrom(Window, Paused, 500ms)) << "frames went on while minimised";
 
     RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
-    std::string Resumed = Paused;
-    for (int i = 0; i < 100 && Resumed == Paused; ++i) {
-        std::this_thread::sleep_for(20ms);
-        Resumed = X->Name(Window);
-    }
-    EXPECT_NE(Resumed, Paused);
+    EXPECT_TRUE(CaptionChangesFrom(Window, Paused)) << "frames did not resume on restore";
     ExpectCleanExit(Window);
 }
 
@@ -394,11 +456,11 @@ TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
     DismissBox("Render");
     ExpectNoBoxFor(500ms);
 
-    const unsigned long Window = MainWindow("frmD3D");
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
     const std::string Id = std::to_string(Window);
     RunCommand({"xdotool", "windowminimize", "--sync", Id}, Server->Display());
-    std::this_thread::sleep_for(200ms);
-    ExpectNoBoxFor(200ms);
+    ExpectNoBoxFor(400ms);
     RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
     DismissBox("Render");
     ExpectNoBoxFor(500ms);

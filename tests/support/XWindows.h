@@ -2,6 +2,8 @@
 // windows by name, their geometry, and their pixels.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,11 @@
 #include <vector>
 
 namespace testsupport {
+
+// Polls Condition every Interval until it holds or Timeout has passed; says whether it
+// held.
+bool WaitUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout,
+               std::chrono::milliseconds Interval = std::chrono::milliseconds(20));
 
 struct Rect
 {
@@ -47,9 +54,19 @@ public:
     std::optional<unsigned long> WaitForWindow(const std::function<bool(const std::string&)>& Match,
                                                std::chrono::milliseconds Timeout);
     std::optional<unsigned long> WaitForWindowNamed(const std::string& Name, std::chrono::milliseconds Timeout);
+    // Viewable top-level windows that a process says are its own (_NET_WM_PID), and
+    // among them its main window: the one that is not a dialog, waited for until there
+    // is exactly one.
+    std::vector<unsigned long> WindowsOf(pid_t Process);
+    std::optional<unsigned long> WaitForMainWindowOf(pid_t Process, std::chrono::milliseconds Timeout);
     bool WaitUntilGone(unsigned long Window, std::chrono::milliseconds Timeout);
 
     std::string Name(unsigned long Window);
+    std::optional<pid_t> Pid(unsigned long Window);
+    // The window this one is transient for (a box for its owner), if any.
+    std::optional<unsigned long> TransientFor(unsigned long Window);
+    // Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG).
+    bool IsDialog(unsigned long Window);
     // The window's own area, in root coordinates.
     Rect ClientRect(unsigned long Window);
     // The area of the window together with the frame the window manager put round it.
