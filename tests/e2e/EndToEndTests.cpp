@@ -1,5 +1,6 @@
 // The real program in a real window on a private X server: what a user sees, what
 // the program reports, and that it always leaves cleanly.
+#include <Frames.h>
 #include <Xvfb.h>
 #include <XWindows.h>
 
@@ -7,7 +8,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testsupport::AllCyan;
+using testsupport::Cyan;
+using testsupport::FrameCensus;
 using testsupport::Image;
 using testsupport::Process;
 using testsupport::Rect;
@@ -26,9 +29,6 @@ using testsupport::RunCommand;
 using testsupport::XDisplay;
 using testsupport::XvfbServer;
 
-constexpr std::uint32_t Cyan = 0x00FFFF;
-constexpr std::uint32_t Green = 0x00FF00;
-constexpr std::uint32_t Red = 0xFF0000;
 const std::vector<std::string> AllFish = {"Fish1.bmp", "Fish2.bmp", "Fish3.bmp", "Fish4.bmp"};
 const std::set<std::string> BoxCaptions = {"InitD3D", "InitVB", "Render", "InitTexture", "fishtank"};
 
@@ -191,12 +191,7 @@ protected:
         return Picture;
     }
 
-    void Press(unsigned long Window, const char* Key)
-    {
-        const std::string Id = std::to_string(Window);
-        RunCommand({"xdotool", "windowfocus", "--sync", Id}, Server->Display());
-        RunCommand({"xdotool", "key", "--clearmodifiers", Key}, Server->Display());
-    }
+    void Press(unsigned long Window, const char* Key) { testsupport::PressKey(Server->Display(), Window, Key); }
 
     // Waits for a box with this caption, checks it is the only one, and dismisses it.
     void DismissBox(const std::string& Caption)
@@ -254,30 +249,6 @@ protected:
     std::unique_ptr<Process> Program;
     fs::path Folder;
 };
-
-// What a frame of the school shows: cyan water, fish, and never a key colour.
-struct FrameCensus
-{
-    size_t Water = 0;
-    size_t Fish = 0;
-    size_t Key = 0;
-
-    explicit FrameCensus(const Image& Picture)
-    {
-        for (std::uint32_t P : Picture.Pixels)
-            (P == Cyan ? Water : P == Green || P == Red ? Key : Fish)++;
-    }
-    bool ShowsTheSchool(const Image& Picture) const
-    {
-        return Water > Picture.Pixels.size() / 10 && Fish > Picture.Pixels.size() / 20;
-    }
-};
-
-bool AllCyan(const Image& Picture)
-{
-    return !Picture.Pixels.empty() &&
-           std::all_of(Picture.Pixels.begin(), Picture.Pixels.end(), [](std::uint32_t P) { return P == Cyan; });
-}
 
 TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
 {
