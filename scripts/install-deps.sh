@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages fishtank needs to build, run and test, when missing.
+# Installs the Debian packages fishtank needs, when missing:
+#   scripts/install-deps.sh             to build and run it
+#   scripts/install-deps.sh --package   and to make its Debian package
+#   scripts/install-deps.sh --tests     and to run every test
 # Run as root, or as a user who may use sudo.
 set -euo pipefail
 
@@ -11,9 +14,15 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libpng-dev
   locales
 )
-if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
-fi
+packaging=(dpkg-dev file)
+case "${1:-}" in
+  "") ;;
+  --package) packages+=("${packaging[@]}") ;;
+  --tests)
+    packages+=("${packaging[@]}" clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev
+               gnuplot-nox lintian desktop-file-utils) ;;
+  *) echo "usage: scripts/install-deps.sh [--package | --tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
