@@ -35,6 +35,7 @@ struct Options
     int ProfileWidth = 308;
     int ProfileHeight = 327;
     std::string SpritePath; // non-empty: only write Fish1 as a 24-bit BMP sprite there
+    bool AgainstFloor = false; // only time ours against the floor for the profiled school and target
 };
 
 bool ParseOptions(int Argc, char** Argv, Options& Out)
@@ -57,6 +58,8 @@ bool ParseOptions(int Argc, char** Argv, Options& Out)
                 Out.ProfileHeight <= 0)
                 return false;
         }
+        else if (Arg == "--against-floor")
+            Out.AgainstFloor = true;
         else if (Arg == "--write-sprite" && I + 1 < Argc)
             Out.SpritePath = Argv[++I];
         else if (Arg == "--assets" && I + 1 < Argc)
@@ -86,13 +89,19 @@ std::int64_t CoveredPixels(const School& Fishes, int Width, int Height)
 
 struct Renderers
 {
-    std::unique_ptr<Renderer> Ours, Pixman, Sdl;
+    std::unique_ptr<Renderer> Ours, Floor, Pixman, Sdl;
 };
+
+const char* FloorName(FloorWidth Vectors)
+{
+    return Vectors == FloorWidth::Bits512 ? "512-bit" : Vectors == FloorWidth::Bits256 ? "256-bit" : "128-bit";
+}
 
 bool MakeAll(int Width, int Height, const School& Fishes, const FishPictures& Pictures, Renderers& Out,
              std::string& Error)
 {
     Out.Ours = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
+    Out.Floor = MakeFloorRenderer(Width, Height, Fishes, Pictures, WidestFloor());
     if (Out.Ours)
         Out.Pixman = MakePixmanRenderer(Width, Height, Fishes, Pictures, Error);
     if (Out.Pixman)
@@ -103,11 +112,13 @@ bool MakeAll(int Width, int Height, const School& Fishes, const FishPictures& Pi
 std::vector<TimedCase> CasesOf(const Renderers& R)
 {
     return {{"ours", [&R] { return R.Ours->Frame(); }},
+            {"floor", [&R] { return R.Floor->Frame(); }},
             {"pixman", [&R] { return R.Pixman->Frame(); }},
             {"SDL", [&R] { return R.Sdl->Frame(); }}};
 }
 
-// The program's frame, 10 fish at the window's size, the three ways.
+// The program's frame, 10 fish at the window's size, the three ways, and its floor with
+// each width of vector the processor has.
 bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, std::string& Error)
 {
     constexpr int Width = 308;
@@ -116,9 +127,25 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
     Renderers R;
     if (!MakeAll(Width, Height, Fishes, Pictures, R, Error))
         return false;
+    std::vector<TimedCase> Cases = CasesOf(R);
+    std::vector<std::string> Names = {"ours (Direct3D 8 runtime)",
+                                      std::string("floor, ") + FloorName(WidestFloor()) + " (the widest here)",
+                                      "pixman (fill + nearest OVER)", "SDL2 software SDL_RenderGeometry"};
+    // The narrower floors, for how much the width of the vectors is worth.
+    std::vector<std::unique_ptr<Renderer>> Narrower;
+    for (FloorWidth Vectors : {FloorWidth::Bits256, FloorWidth::Bits128}) {
+        if (Vectors >= WidestFloor())
+            continue;
+        Narrower.push_back(MakeFloorRenderer(Width, Height, Fishes, Pictures, Vectors));
+        Renderer* Floor = Narrower.back().get();
+        Cases.push_back({FloorName(Vectors), [Floor] { return Floor->Frame(); }});
+        Names.push_back(std::string("floor, ") + FloorName(Vectors));
+    }
     std::vector<Timing> T;
-    const TimingPlan Plan{Opts.Quick ? 21 : 201, 2e6, 60e9};
-    if (!TimeInterleaved(CasesOf(R), Plan, T, Error))
+    // Batches long enough that the first frame of each, which finds the caches as the
+    // case before left them, weighs little.
+    const TimingPlan Plan{Opts.Quick ? 21 : 101, 10e6, 60e9};
+    if (!TimeInterleaved(Cases, Plan, T, Error))
         return false;
     const double Pixels = static_cast<double>(CoveredPixels(Fishes, Width, Height));
     Report << "### The program's frame: 10 fish, 308x327 X8R8G8B8, headless\n\n"
@@ -126,9 +153,7 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
            << "), plus the clear.\n\n"
            << "| renderer | ns / frame | IQR / median | ns / covered pixel | ours / this |\n"
            << "|---|---:|---:|---:|---:|\n";
-    const char* Names[3] = {"ours (Direct3D 8 runtime)", "pixman (fill + nearest OVER)",
-                            "SDL2 software SDL_RenderGeometry"};
-    for (int K = 0; K < 3; ++K)
+    for (std::size_t K = 0; K < T.size(); ++K)
         Report << "| " << Names[K] << " | " << Fixed(T[K].MedianNs, 0) << " | " << Fixed(T[K].Spread * 100, 1)
                << "% | " << Fixed(T[K].MedianNs / Pixels, 3) << " | " << Fixed(T[0].MedianNs / T[K].MedianNs, 3)
                << " |\n";
@@ -148,11 +173,12 @@ bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Re
         Error = "cannot write " + DataPath;
         return false;
     }
-    Data << "# target fish covered_pixels ours_ns pixman_ns sdl_ns (ns per frame)\n";
-    Report << "### Scaling (same clip-space fish sizes at both targets)\n\n"
-           << "| target | fish | covered px / frame | ours ns/frame | ours ns/px | pixman ns/px | SDL ns/px "
-              "| ours / pixman | ours / SDL |\n"
-           << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    Data << "# target fish covered_pixels ours_ns floor_ns pixman_ns sdl_ns (ns per frame)\n";
+    Report << "### Scaling (same clip-space fish sizes at both targets; floor " << FloorName(WidestFloor())
+           << ")\n\n"
+           << "| target | fish | covered px / frame | ours ns/frame | ours ns/px | floor ns/px | pixman ns/px "
+              "| SDL ns/px | ours / floor | ours / pixman | ours / SDL |\n"
+           << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (int S = 0; S < 2; ++S) {
         const int Width = Sizes[S][0];
         const int Height = Sizes[S][1];
@@ -170,10 +196,11 @@ bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Re
             Report << "| " << Width << "x" << Height << " | " << Count << " | " << Covered << " | "
                    << Fixed(T[0].MedianNs, 0) << " | " << Fixed(T[0].MedianNs / Px, 3) << " | "
                    << Fixed(T[1].MedianNs / Px, 3) << " | " << Fixed(T[2].MedianNs / Px, 3) << " | "
-                   << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << " | " << Fixed(T[0].MedianNs / T[2].MedianNs, 3)
+                   << Fixed(T[3].MedianNs / Px, 3) << " | " << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << " | "
+                   << Fixed(T[0].MedianNs / T[2].MedianNs, 3) << " | " << Fixed(T[0].MedianNs / T[3].MedianNs, 3)
                    << " |\n";
             Data << Width << "x" << Height << " " << Count << " " << Covered << " " << T[0].MedianNs << " "
-                 << T[1].MedianNs << " " << T[2].MedianNs << "\n";
+                 << T[1].MedianNs << " " << T[2].MedianNs << " " << T[3].MedianNs << "\n";
             std::cerr << "  scaling " << Width << "x" << Height << " " << Count << " fish done\n";
         }
         Data << "\n\n";
@@ -299,6 +326,26 @@ bool WriteSprite(const std::string& Path, const FishPictures& Pictures, std::str
     return true;
 }
 
+// Ours against the floor alone, taking turns, for one school and target: a quick reading
+// of the ratio while working on the rasterizer.
+bool AgainstFloor(const Options& Opts, const FishPictures& Pictures, std::string& Error)
+{
+    const School Fishes = MakeSchool(Opts.ProfileFish);
+    auto Ours = MakeOurRenderer(Opts.ProfileWidth, Opts.ProfileHeight, Fishes, Pictures, Error);
+    if (!Ours)
+        return false;
+    auto Floor = MakeFloorRenderer(Opts.ProfileWidth, Opts.ProfileHeight, Fishes, Pictures, WidestFloor());
+    std::vector<Timing> T;
+    const TimingPlan Plan{Opts.Quick ? 11 : 41, 20e6, 20e9};
+    if (!TimeInterleaved({{"ours", [&Ours] { return Ours->Frame(); }}, {"floor", [&Floor] { return Floor->Frame(); }}},
+                         Plan, T, Error))
+        return false;
+    std::cout << Opts.ProfileFish << " fish, " << Opts.ProfileWidth << "x" << Opts.ProfileHeight << ": ours "
+              << Fixed(T[0].MedianNs, 0) << " ns, floor " << Fixed(T[1].MedianNs, 0) << " ns, ours / floor "
+              << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << "\n";
+    return true;
+}
+
 // One renderer's frame alone, over and over, for callgrind or perf to look at.
 bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Error)
 {
@@ -308,6 +355,8 @@ bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Err
     std::unique_ptr<Renderer> Chosen;
     if (Opts.ProfileRenderer == "ours")
         Chosen = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
+    else if (Opts.ProfileRenderer == "floor")
+        Chosen = MakeFloorRenderer(Width, Height, Fishes, Pictures, WidestFloor());
     else if (Opts.ProfileRenderer == "pixman")
         Chosen = MakePixmanRenderer(Width, Height, Fishes, Pictures, Error);
     else if (Opts.ProfileRenderer == "sdl")
@@ -322,6 +371,18 @@ bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Err
             return false;
         }
     return true;
+}
+
+// The load average, for whether the machine was busy with other work meanwhile.
+std::string LoadLine()
+{
+    std::ifstream Load("/proc/loadavg");
+    double One = 0.0;
+    double Five = 0.0;
+    double Fifteen = 0.0;
+    if (!(Load >> One >> Five >> Fifteen))
+        return "Load average unknown";
+    return "Load average " + Fixed(One, 2) + ", " + Fixed(Five, 2) + ", " + Fixed(Fifteen, 2);
 }
 
 std::string MachineLine()
@@ -341,7 +402,7 @@ std::string MachineLine()
     std::tm Local{};
     if (localtime_r(&Now, &Local) == nullptr || std::strftime(Date, sizeof Date, "%Y-%m-%d %H:%M", &Local) == 0)
         std::snprintf(Date, sizeof Date, "unknown date");
-    return "Machine: " + Model + ", " + std::to_string(Cores) + " logical CPUs. Date: " + Date + ".";
+    return "Machine: " + Model + ", " + std::to_string(Cores) + " logical CPUs. Date: " + Date + ". " + LoadLine() + ".";
 }
 
 int Run(const Options& Opts)
@@ -360,8 +421,9 @@ int Run(const Options& Opts)
             std::cerr << "fishtank_bench: " << Error << "\n";
         return Written ? 0 : 1;
     }
-    if (Opts.ProfileFrames > 0) {
-        const bool Profiled = LoadPictures(Opts.Assets, Pictures, Error) && Profile(Opts, Pictures, Error);
+    if (Opts.ProfileFrames > 0 || Opts.AgainstFloor) {
+        const bool Profiled = LoadPictures(Opts.Assets, Pictures, Error) &&
+                              (Opts.AgainstFloor ? AgainstFloor(Opts, Pictures, Error) : Profile(Opts, Pictures, Error));
         SDL_Quit();
         if (!Profiled)
             std::cerr << "fishtank_bench: " << Error << "\n";
@@ -373,6 +435,7 @@ int Run(const Options& Opts)
                     AllocationsPerFrame(Pictures, Report, Error) && StartupAndMirror(Opts, Report, Error) &&
                     Scaling(Opts, Pictures, Report, Error);
     SDL_Quit();
+    Report << "At the end: " << LoadLine() << ".\n";
     std::cout << Report.str();
     if (!Ok) {
         std::cerr << "fishtank_bench: " << Error << "\n";
@@ -394,7 +457,8 @@ int main(int Argc, char** Argv)
     bench::Options Opts;
     if (!bench::ParseOptions(Argc, Argv, Opts)) {
         std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR]\n"
-                     "                      [--profile ours|pixman|sdl FRAMES [--fish N] [--size WxH]]\n"
+                     "                      [--profile ours|floor|pixman|sdl FRAMES | --against-floor]\n"
+                     "                      [--fish N] [--size WxH]\n"
                      "                      [--write-sprite FILE.bmp]\n";
         return 2;
     }

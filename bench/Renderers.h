@@ -1,6 +1,6 @@
 // The same frame drawn three ways: through our Direct3D 8 runtime as the program draws
-// it, with pixman, and with SDL2's software renderer. Each owns its target and the ten
-// textures; Frame() draws the whole frame once and is false if anything failed.
+// it, with pixman, and with SDL2's software renderer; and its floor. Each owns its target
+// and the ten textures; Frame() draws the whole frame once and is false if anything failed.
 #pragma once
 
 #include "Fixtures.h"
@@ -24,5 +24,12 @@ std::unique_ptr<Renderer> MakePixmanRenderer(int Width, int Height, const School
                                              const FishPictures& Pictures, std::string& Error);
 std::unique_ptr<Renderer> MakeSdlRenderer(int Width, int Height, const School& Fishes,
                                           const FishPictures& Pictures, std::string& Error);
+
+// The floor (FloorRenderer.cpp): the frame's unavoidable memory traffic alone, with
+// vectors of the given width.
+enum class FloorWidth { Bits128, Bits256, Bits512 };
+FloorWidth WidestFloor(); // the widest this processor runs
+std::unique_ptr<Renderer> MakeFloorRenderer(int Width, int Height, const School& Fishes, const FishPictures& Pictures,
+                                            FloorWidth Vectors);
 
 } // namespace bench

@@ -11,8 +11,10 @@ set key outside right
 set grid
 set xtics (10, 100, 1000, 10000)
 plot datafile index 0 using 2:($4/$3) with linespoints lw 2 title "ours 308x327", \
-     datafile index 0 using 2:($5/$3) with linespoints lw 2 title "pixman 308x327", \
-     datafile index 0 using 2:($6/$3) with linespoints lw 2 title "SDL2 308x327", \
+     datafile index 0 using 2:($5/$3) with linespoints lw 2 title "floor 308x327", \
+     datafile index 0 using 2:($6/$3) with linespoints lw 2 title "pixman 308x327", \
+     datafile index 0 using 2:($7/$3) with linespoints lw 2 title "SDL2 308x327", \
      datafile index 1 using 2:($4/$3) with linespoints lw 2 dt 2 title "ours 1920x1080", \
-     datafile index 1 using 2:($5/$3) with linespoints lw 2 dt 2 title "pixman 1920x1080", \
-     datafile index 1 using 2:($6/$3) with linespoints lw 2 dt 2 title "SDL2 1920x1080"
+     datafile index 1 using 2:($5/$3) with linespoints lw 2 dt 2 title "floor 1920x1080", \
+     datafile index 1 using 2:($6/$3) with linespoints lw 2 dt 2 title "pixman 1920x1080", \
+     datafile index 1 using 2:($7/$3) with linespoints lw 2 dt 2 title "SDL2 1920x1080"

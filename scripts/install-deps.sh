@@ -19,8 +19,8 @@ case "${1:-}" in
   "") ;;
   --package) packages+=("${packaging[@]}") ;;
   --tests)
-    packages+=("${packaging[@]}" clang libclang-rt-14-dev valgrind libpixman-1-dev libsdl2-tests libbenchmark-dev
-               gnuplot-nox lintian desktop-file-utils) ;;
+    packages+=("${packaging[@]}" clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests
+               libbenchmark-dev gnuplot-nox lintian desktop-file-utils) ;;
   *) echo "usage: scripts/install-deps.sh [--package | --tests]" >&2; exit 2 ;;
 esac
 

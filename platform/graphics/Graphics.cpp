@@ -1,12 +1,9 @@
 #include "Graphics.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 
 #include "BmpReader.h"
 
@@ -54,55 +51,31 @@ COLORREF SwapRedBlue(std::uint32_t Value)
     return (Value & 0x00FF00) | (Value & 0xFF) << 16 | (Value >> 16 & 0xFF);
 }
 
-// An open file descriptor, closed when it goes out of scope.
-class FileHandle
-{
-public:
-    explicit FileHandle(int Fd) : FFd(Fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    // The descriptor is only read from, so a failing close loses nothing and there
-    // is nothing to report.
-    ~FileHandle()
-    {
-        if (FFd >= 0)
-            static_cast<void>(::close(FFd));
-    }
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
 enum class ReadOutcome { Ok, CannotOpen, ReadFailed };
 
 // Reads a regular file, at most Limit bytes of it: a decoder never needs more than a
 // picture of the largest accepted size, and a multi-gigabyte file must not become a
-// multi-gigabyte buffer.
-ReadOutcome ReadFile(const String& FileName, std::size_t Limit, std::vector<std::uint8_t>& Bytes)
+// multi-gigabyte buffer. Anything but a regular file (a folder, a device, a pipe that
+// might never answer) cannot be opened as a picture.
+ReadOutcome ReadPictureFile(const String& FileName, std::size_t Limit, std::vector<std::uint8_t>& Bytes)
 {
-    FileHandle File(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (File.Get() < 0)
+    const std::filesystem::path Path(FileName);
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(Path, Error))
         return ReadOutcome::CannotOpen;
-    struct stat Info
-    {
-    };
-    if (::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
+    const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
+    if (Error)
+        return ReadOutcome::CannotOpen;
+    std::ifstream File(Path, std::ios::binary);
+    if (!File)
         return ReadOutcome::CannotOpen;
 
-    Bytes.resize(std::min<std::size_t>(std::size_t(std::max<off_t>(Info.st_size, 0)), Limit));
-    std::size_t Filled = 0;
-    while (Filled < Bytes.size()) {
-        const ssize_t Got = ::read(File.Get(), Bytes.data() + Filled, Bytes.size() - Filled);
-        if (Got < 0 && errno == EINTR)
-            continue;
-        if (Got < 0)
-            return ReadOutcome::ReadFailed;
-        if (Got == 0)
-            break; // the file shrank since fstat: decode what is there
-        Filled += std::size_t(Got);
-    }
-    Bytes.resize(Filled);
+    Bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(Size, Limit)));
+    File.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    if (File.bad())
+        return ReadOutcome::ReadFailed;
+    // A file that shrank since its size was taken: decode what is there.
+    Bytes.resize(static_cast<std::size_t>(File.gcount()));
     return ReadOutcome::Ok;
 }
 
@@ -174,7 +147,7 @@ TBitmap::TBitmap() : FCanvas(*this) {}
 void TBitmap::LoadFromFile(const String& FileName)
 {
     std::vector<std::uint8_t> Bytes;
-    switch (ReadFile(FileName, MaxFileBytes, Bytes)) {
+    switch (ReadPictureFile(FileName, MaxFileBytes, Bytes)) {
     case ReadOutcome::CannotOpen:
         throw EFOpenError("Cannot open file " + FileName);
     case ReadOutcome::ReadFailed:

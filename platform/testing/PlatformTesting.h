@@ -1,6 +1,7 @@
-// Test seams of the platform for tests of the program: message boxes and the tick
-// counter, taken over through the application's backend, so the program under test
-// runs its real code paths and only the answers from outside are scripted.
+// Test seams of the platform for tests of the program and the toolkit: message boxes
+// and the tick counter. A test program that links these takes GetTickCount and
+// MessageBoxA in place of the system's, so the code under test runs its real paths
+// and only the answers from outside are scripted.
 #pragma once
 
 #include <windows.h>
@@ -11,9 +12,9 @@
 
 namespace platformtesting {
 
-// Receives each MessageBoxA and each toolkit error box instead of the user. Its
-// answer is not used: every box here has the one button OK. An empty hook shows
-// boxes again.
+// Receives each MessageBoxA, the toolkit's error boxes among them, instead of the
+// user; what it returns is what MessageBoxA returns. Without a hook a box is written
+// to standard error and answered with IDOK, so that no test ever waits for a user.
 using MessageBoxHook = std::function<int(HWND Owner, const char* Text, const char* Caption, UINT Type)>;
 void SetMessageBoxHook(MessageBoxHook Hook);
 
@@ -23,5 +24,9 @@ void SetTickSource(TickSource Source);
 
 // Whether Close has been called on Form.
 bool CloseRequested(const TForm* Form);
+
+// What the substitutes for GetTickCount and MessageBoxA answer; only they call these.
+DWORD ScriptedTickCount();
+int ScriptedMessageBox(HWND Owner, const char* Text, const char* Caption, UINT Type);
 
 } // namespace platformtesting

@@ -1,7 +1,8 @@
-// Direct3D 8: the interfaces, records and constants that fishtank and its software
-// runtime use, with the names, parameter lists, values and record layouts of the
-// public Direct3D 8 API. Only a subset of each interface is declared; on Windows the
-// real header takes this one's place.
+// Direct3D 8 for Linux: the interfaces, records and constants that fishtank and its
+// software runtime use, with the names, parameter lists, values, record layouts and
+// vtable order of the public Direct3D 8 API. Records and constants are a subset;
+// the interfaces the program uses are declared whole. On Windows the real header takes
+// this one's place; tests/headers checks both against the same list.
 #pragma once
 
 #include <windows.h>
@@ -28,14 +29,14 @@ typedef enum _D3DFORMAT {
     D3DFMT_VERTEXDATA = 100,
     D3DFMT_INDEX16 = 101,
     D3DFMT_INDEX32 = 102,
-    D3DFMT_FORCE_DWORD = 0x7fffffff
+    D3DFMT_FORCE_DWORD = 0xffffffff
 } D3DFORMAT;
 
 typedef enum _D3DDEVTYPE {
     D3DDEVTYPE_HAL = 1,
     D3DDEVTYPE_REF = 2,
     D3DDEVTYPE_SW = 3,
-    D3DDEVTYPE_FORCE_DWORD = 0x7fffffff
+    D3DDEVTYPE_FORCE_DWORD = 0xffffffff
 } D3DDEVTYPE;
 
 typedef enum _D3DMULTISAMPLE_TYPE {
@@ -48,7 +49,7 @@ typedef enum _D3DSWAPEFFECT {
     D3DSWAPEFFECT_FLIP = 2,
     D3DSWAPEFFECT_COPY = 3,
     D3DSWAPEFFECT_COPY_VSYNC = 4,
-    D3DSWAPEFFECT_FORCE_DWORD = 0x7fffffff
+    D3DSWAPEFFECT_FORCE_DWORD = 0xffffffff
 } D3DSWAPEFFECT;
 
 typedef enum _D3DPOOL {
@@ -331,8 +332,7 @@ typedef enum _D3DVERTEXBLENDFLAGS {
     D3DVBF_2WEIGHTS = 2,
     D3DVBF_3WEIGHTS = 3,
     D3DVBF_TWEENING = 255,
-    D3DVBF_0WEIGHTS = 256,
-    D3DVBF_FORCE_DWORD = 0x7fffffff
+    D3DVBF_0WEIGHTS = 256
 } D3DVERTEXBLENDFLAGS;
 
 typedef enum _D3DPATCHEDGESTYLE {
@@ -505,16 +505,78 @@ inline constexpr IID IID_IDirect3DTexture8 = {0xe4cdd575, 0x2866, 0x4f01, {0xb1,
 inline constexpr IID IID_IDirect3DVertexBuffer8 = {0x8aeeeac7, 0x05f9, 0x44d4, {0xb5, 0x91, 0x00, 0x0b, 0x0d, 0xf1, 0xcb, 0x95}};
 inline constexpr IID IID_IDirect3DSurface8 = {0xb96eebca, 0xb326, 0x4ea5, {0x88, 0x2f, 0x2f, 0xf5, 0xba, 0xe0, 0x21, 0xdd}};
 
+// Records that the interfaces below name only by pointer; the program does not use
+// them, so they are declared and not defined.
+typedef struct _D3DADAPTER_IDENTIFIER8 D3DADAPTER_IDENTIFIER8;
+typedef struct _D3DCAPS8 D3DCAPS8;
+typedef struct _D3DDEVICE_CREATION_PARAMETERS D3DDEVICE_CREATION_PARAMETERS;
+typedef struct _D3DRASTER_STATUS D3DRASTER_STATUS;
+typedef struct _D3DGAMMARAMP D3DGAMMARAMP;
+typedef struct _D3DMATRIX D3DMATRIX;
+typedef struct _D3DVIEWPORT8 D3DVIEWPORT8;
+typedef struct _D3DMATERIAL8 D3DMATERIAL8;
+typedef struct _D3DLIGHT8 D3DLIGHT8;
+typedef struct _D3DCLIPSTATUS8 D3DCLIPSTATUS8;
+typedef struct _D3DRECTPATCH_INFO D3DRECTPATCH_INFO;
+typedef struct _D3DTRIPATCH_INFO D3DTRIPATCH_INFO;
+
+typedef enum _D3DTRANSFORMSTATETYPE {
+    D3DTS_VIEW = 2,
+    D3DTS_PROJECTION = 3,
+    D3DTS_TEXTURE0 = 16,
+    D3DTS_TEXTURE1 = 17,
+    D3DTS_TEXTURE2 = 18,
+    D3DTS_TEXTURE3 = 19,
+    D3DTS_TEXTURE4 = 20,
+    D3DTS_TEXTURE5 = 21,
+    D3DTS_TEXTURE6 = 22,
+    D3DTS_TEXTURE7 = 23,
+    D3DTS_FORCE_DWORD = 0x7fffffff
+} D3DTRANSFORMSTATETYPE;
+
+typedef enum _D3DSTATEBLOCKTYPE {
+    D3DSBT_ALL = 1,
+    D3DSBT_PIXELSTATE = 2,
+    D3DSBT_VERTEXSTATE = 3,
+    D3DSBT_FORCE_DWORD = 0xffffffff
+} D3DSTATEBLOCKTYPE;
+
 struct IDirect3DDevice8;
+struct IDirect3DSwapChain8;
 struct IDirect3DBaseTexture8;
 struct IDirect3DTexture8;
+struct IDirect3DVolumeTexture8;
+struct IDirect3DCubeTexture8;
 struct IDirect3DVertexBuffer8;
+struct IDirect3DIndexBuffer8;
 struct IDirect3DSurface8;
+
+// Each interface declares every method, in the order of the real interface: a
+// program or a runtime built against this header reaches each method through the
+// same vtable slot as it would on Windows.
 
 struct IDirect3D8 : public IUnknown
 {
+    virtual HRESULT STDMETHODCALLTYPE RegisterSoftwareDevice(void* pInitializeFunction) = 0;
     virtual UINT STDMETHODCALLTYPE GetAdapterCount() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(UINT Adapter, DWORD Flags,
+                                                           D3DADAPTER_IDENTIFIER8* pIdentifier) = 0;
+    virtual UINT STDMETHODCALLTYPE GetAdapterModeCount(UINT Adapter) = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnumAdapterModes(UINT Adapter, UINT Mode, D3DDISPLAYMODE* pMode) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckDeviceType(UINT Adapter, D3DDEVTYPE CheckType, D3DFORMAT DisplayFormat,
+                                                      D3DFORMAT BackBufferFormat, BOOL Windowed) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
+                                                        DWORD Usage, D3DRESOURCETYPE RType,
+                                                        D3DFORMAT CheckFormat) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE DeviceType,
+                                                                 D3DFORMAT SurfaceFormat, BOOL Windowed,
+                                                                 D3DMULTISAMPLE_TYPE MultiSampleType) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType,
+                                                             D3DFORMAT AdapterFormat, D3DFORMAT RenderTargetFormat,
+                                                             D3DFORMAT DepthStencilFormat) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS8* pCaps) = 0;
+    virtual HMONITOR STDMETHODCALLTYPE GetAdapterMonitor(UINT Adapter) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow,
                                                    DWORD BehaviorFlags,
                                                    D3DPRESENT_PARAMETERS* pPresentationParameters,
@@ -524,46 +586,159 @@ struct IDirect3D8 : public IUnknown
 struct IDirect3DDevice8 : public IUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE TestCooperativeLevel() = 0;
+    virtual UINT STDMETHODCALLTYPE GetAvailableTextureMem() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResourceManagerDiscardBytes(DWORD Bytes) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDirect3D(IDirect3D8** ppD3D8) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS8* pCaps) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDisplayMode(D3DDISPLAYMODE* pMode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetCursorProperties(UINT XHotSpot, UINT YHotSpot,
+                                                          IDirect3DSurface8* pCursorBitmap) = 0;
+    virtual void STDMETHODCALLTYPE SetCursorPosition(UINT XScreenSpace, UINT YScreenSpace, DWORD Flags) = 0;
+    virtual BOOL STDMETHODCALLTYPE ShowCursor(BOOL bShow) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                                                IDirect3DSwapChain8** pSwapChain) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) = 0;
     virtual HRESULT STDMETHODCALLTYPE Present(CONST RECT* pSourceRect, CONST RECT* pDestRect,
                                               HWND hDestWindowOverride, CONST RGNDATA* pDirtyRegion) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT BackBuffer, D3DBACKBUFFER_TYPE Type,
                                                     IDirect3DSurface8** ppBackBuffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRasterStatus(D3DRASTER_STATUS* pRasterStatus) = 0;
+    virtual void STDMETHODCALLTYPE SetGammaRamp(DWORD Flags, CONST D3DGAMMARAMP* pRamp) = 0;
+    virtual void STDMETHODCALLTYPE GetGammaRamp(D3DGAMMARAMP* pRamp) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
                                                     D3DFORMAT Format, D3DPOOL Pool,
                                                     IDirect3DTexture8** ppTexture) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateVolumeTexture(UINT Width, UINT Height, UINT Depth, UINT Levels,
+                                                          DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                                          IDirect3DVolumeTexture8** ppVolumeTexture) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format,
+                                                        D3DPOOL Pool, IDirect3DCubeTexture8** ppCubeTexture) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                                          IDirect3DVertexBuffer8** ppVertexBuffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                                        IDirect3DIndexBuffer8** ppIndexBuffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format,
+                                                         D3DMULTISAMPLE_TYPE MultiSample, BOOL Lockable,
+                                                         IDirect3DSurface8** ppSurface) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                                                D3DMULTISAMPLE_TYPE MultiSample,
+                                                                IDirect3DSurface8** ppSurface) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateImageSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                                         IDirect3DSurface8** ppSurface) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CopyRects(IDirect3DSurface8* pSourceSurface, CONST RECT* pSourceRectsArray,
+                                                UINT cRects, IDirect3DSurface8* pDestinationSurface,
+                                                CONST POINT* pDestPointsArray) = 0;
+    virtual HRESULT STDMETHODCALLTYPE UpdateTexture(IDirect3DBaseTexture8* pSourceTexture,
+                                                    IDirect3DBaseTexture8* pDestinationTexture) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFrontBuffer(IDirect3DSurface8* pDestSurface) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetRenderTarget(IDirect3DSurface8* pRenderTarget,
+                                                      IDirect3DSurface8* pNewZStencil) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRenderTarget(IDirect3DSurface8** ppRenderTarget) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDepthStencilSurface(IDirect3DSurface8** ppZStencilSurface) = 0;
     virtual HRESULT STDMETHODCALLTYPE BeginScene() = 0;
     virtual HRESULT STDMETHODCALLTYPE EndScene() = 0;
     virtual HRESULT STDMETHODCALLTYPE Clear(DWORD Count, CONST D3DRECT* pRects, DWORD Flags, D3DCOLOR Color,
                                             float Z, DWORD Stencil) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetTransform(D3DTRANSFORMSTATETYPE State, CONST D3DMATRIX* pMatrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MultiplyTransform(D3DTRANSFORMSTATETYPE State, CONST D3DMATRIX* pMatrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetViewport(CONST D3DVIEWPORT8* pViewport) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetViewport(D3DVIEWPORT8* pViewport) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetMaterial(CONST D3DMATERIAL8* pMaterial) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetMaterial(D3DMATERIAL8* pMaterial) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetLight(DWORD Index, CONST D3DLIGHT8* pLight) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLight(DWORD Index, D3DLIGHT8* pLight) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LightEnable(DWORD Index, BOOL Enable) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLightEnable(DWORD Index, BOOL* pEnable) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetClipPlane(DWORD Index, CONST float* pPlane) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClipPlane(DWORD Index, float* pPlane) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE BeginStateBlock() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EndStateBlock(DWORD* pToken) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ApplyStateBlock(DWORD Token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CaptureStateBlock(DWORD Token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeleteStateBlock(DWORD Token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateStateBlock(D3DSTATEBLOCKTYPE Type, DWORD* pToken) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetClipStatus(CONST D3DCLIPSTATUS8* pClipStatus) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClipStatus(D3DCLIPSTATUS8* pClipStatus) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetTexture(DWORD Stage, IDirect3DBaseTexture8** ppTexture) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetTexture(DWORD Stage, IDirect3DBaseTexture8* pTexture) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
                                                            DWORD* pValue) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
                                                            DWORD Value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ValidateDevice(DWORD* pNumPasses) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetInfo(DWORD DevInfoID, void* pDevInfoStruct, DWORD DevInfoStructSize) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetPaletteEntries(UINT PaletteNumber, CONST PALETTEENTRY* pEntries) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPaletteEntries(UINT PaletteNumber, PALETTEENTRY* pEntries) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetCurrentTexturePalette(UINT PaletteNumber) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentTexturePalette(UINT* PaletteNumber) = 0;
     virtual HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
                                                     UINT PrimitiveCount) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT MinIndex,
+                                                           UINT NumVertices, UINT StartIndex, UINT PrimCount) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
+                                                      CONST void* pVertexStreamZeroData,
+                                                      UINT VertexStreamZeroStride) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex,
+                                                             UINT NumVertexIndices, UINT PrimitiveCount,
+                                                             CONST void* pIndexData, D3DFORMAT IndexDataFormat,
+                                                             CONST void* pVertexStreamZeroData,
+                                                             UINT VertexStreamZeroStride) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ProcessVertices(UINT SrcStartIndex, UINT DestIndex, UINT VertexCount,
+                                                      IDirect3DVertexBuffer8* pDestBuffer, DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateVertexShader(CONST DWORD* pDeclaration, CONST DWORD* pFunction,
+                                                         DWORD* pHandle, DWORD Usage) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetVertexShader(DWORD Handle) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetVertexShader(DWORD* pHandle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeleteVertexShader(DWORD Handle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetVertexShaderConstant(DWORD Register, CONST void* pConstantData,
+                                                              DWORD ConstantCount) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetVertexShaderConstant(DWORD Register, void* pConstantData,
+                                                              DWORD ConstantCount) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetVertexShaderDeclaration(DWORD Handle, void* pData, DWORD* pSizeOfData) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetVertexShaderFunction(DWORD Handle, void* pData, DWORD* pSizeOfData) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer8* pStreamData,
                                                       UINT Stride) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer8** ppStreamData,
                                                       UINT* pStride) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetIndices(IDirect3DIndexBuffer8* pIndexData, UINT BaseVertexIndex) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetIndices(IDirect3DIndexBuffer8** ppIndexData, UINT* pBaseVertexIndex) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreatePixelShader(CONST DWORD* pFunction, DWORD* pHandle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetPixelShader(DWORD Handle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPixelShader(DWORD* pHandle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeletePixelShader(DWORD Handle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetPixelShaderConstant(DWORD Register, CONST void* pConstantData,
+                                                             DWORD ConstantCount) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPixelShaderConstant(DWORD Register, void* pConstantData,
+                                                             DWORD ConstantCount) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPixelShaderFunction(DWORD Handle, void* pData, DWORD* pSizeOfData) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DrawRectPatch(UINT Handle, CONST float* pNumSegs,
+                                                    CONST D3DRECTPATCH_INFO* pRectPatchInfo) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DrawTriPatch(UINT Handle, CONST float* pNumSegs,
+                                                   CONST D3DTRIPATCH_INFO* pTriPatchInfo) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DeletePatch(UINT Handle) = 0;
 };
 
 struct IDirect3DResource8 : public IUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** ppDevice) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID refguid, CONST void* pData, DWORD SizeOfData,
+                                                     DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID refguid, void* pData, DWORD* pSizeOfData) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FreePrivateData(REFGUID refguid) = 0;
+    virtual DWORD STDMETHODCALLTYPE SetPriority(DWORD PriorityNew) = 0;
+    virtual DWORD STDMETHODCALLTYPE GetPriority() = 0;
+    virtual void STDMETHODCALLTYPE PreLoad() = 0;
     virtual D3DRESOURCETYPE STDMETHODCALLTYPE GetType() = 0;
 };
 
 struct IDirect3DBaseTexture8 : public IDirect3DResource8
 {
+    virtual DWORD STDMETHODCALLTYPE SetLOD(DWORD LODNew) = 0;
+    virtual DWORD STDMETHODCALLTYPE GetLOD() = 0;
     virtual DWORD STDMETHODCALLTYPE GetLevelCount() = 0;
 };
 
@@ -574,6 +749,7 @@ struct IDirect3DTexture8 : public IDirect3DBaseTexture8
     virtual HRESULT STDMETHODCALLTYPE LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, CONST RECT* pRect,
                                                DWORD Flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockRect(UINT Level) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddDirtyRect(CONST RECT* pDirtyRect) = 0;
 };
 
 struct IDirect3DVertexBuffer8 : public IDirect3DResource8
@@ -586,6 +762,11 @@ struct IDirect3DVertexBuffer8 : public IDirect3DResource8
 struct IDirect3DSurface8 : public IUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** ppDevice) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID refguid, CONST void* pData, DWORD SizeOfData,
+                                                     DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID refguid, void* pData, DWORD* pSizeOfData) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FreePrivateData(REFGUID refguid) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetContainer(REFIID riid, void** ppContainer) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DSURFACE_DESC* pDesc) = 0;
     virtual HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* pLockedRect, CONST RECT* pRect, DWORD Flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockRect() = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace raster {
 
@@ -47,6 +48,15 @@ struct Texture
 // Fills Rows[0] to Rows[Height - 1] for Source's texels.
 void MeasureRows(const Texture& Source, RowExtent* Rows);
 
+// The loops that write pixels, one table of them per instruction set (SpanWriter.h).
+// All of them give the same pixels.
+struct SpanWriter;
+
+// The span writers this build has and this processor runs, plain C++ first; drawing
+// uses the last, the one with the widest instructions, unless told otherwise.
+std::span<const SpanWriter* const> UsableWriters();
+const char* NameOf(const SpanWriter& Writer);
+
 enum class CullMode : std::uint8_t { None, Clockwise, CounterClockwise };
 enum class AddressMode : std::uint8_t { Wrap, Mirror, Clamp };
 
@@ -58,6 +68,8 @@ struct DrawState
     // Off: the texel replaces the pixel. On: source alpha over the pixel
     // (SRCALPHA, INVSRCALPHA).
     bool AlphaBlend = false;
+    // Null: the last of UsableWriters().
+    const SpanWriter* Writer = nullptr;
 };
 
 // A vertex in clip space (identity transforms): x from -1 at the left edge to +1 at
@@ -71,8 +83,9 @@ struct Vertex
     float V;
 };
 
-// Fills the whole target with an A8R8G8B8 colour.
-void Clear(const Target& Dest, std::uint32_t Colour);
+// Fills the whole target with an A8R8G8B8 colour, through Writer (null: the last of
+// UsableWriters()).
+void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer = nullptr);
 
 // Draws one triangle, vertices in the order given (clockwise on screen is front
 // facing). Texture may be null: every texel then reads as opaque black.

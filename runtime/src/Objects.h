@@ -14,6 +14,7 @@
 
 #include "Registry.h"
 
+#include <Direct3D8Stubs.h>
 #include <d3d8.h>
 
 namespace d3d8 {
@@ -35,9 +36,11 @@ HRESULT AnswerQueryInterface(Self* This, REFIID Iid, void** Object)
 }
 
 // An object standing on its own: the Direct3D object, a device, a surface. Derived
-// says which interfaces it answers to with a static Implements(REFIID).
+// says which interfaces it answers to with a static Implements(REFIID), and overrides
+// the methods of Interface that the runtime offers; the others answer that they are
+// not available.
 template <class Derived, class Interface>
-class RefCounted : public Interface
+class RefCounted : public d3d8stubs::Stubs<Interface>
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override
@@ -70,7 +73,7 @@ private:
 // A resource of a device. See the ownership note above: FDevice is a counted reference
 // exactly while the application holds the resource (FReferences > 0).
 template <class Derived, class Interface>
-class DeviceChild : public Interface
+class DeviceChild : public d3d8stubs::Stubs<Interface>
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override

@@ -2,13 +2,12 @@
 // through TBitmap::LoadFromFile so that the error texts are checked too.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,10 +28,14 @@ class TempDir
 public:
     TempDir()
     {
-        std::string Pattern = (fs::temp_directory_path() / "bmp_tests_XXXXXX").string();
-        if (::mkdtemp(Pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        FPath = Pattern;
+        std::random_device Entropy;
+        for (int Attempt = 0; Attempt < 100 && FPath.empty(); ++Attempt) {
+            const fs::path Candidate = fs::temp_directory_path() / ("bmp_tests_" + std::to_string(Entropy()));
+            if (fs::create_directory(Candidate))
+                FPath = Candidate;
+        }
+        if (FPath.empty())
+            throw std::runtime_error("no fresh folder for the test's files");
     }
     ~TempDir()
     {

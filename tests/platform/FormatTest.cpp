@@ -2,39 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
-#include "NumberFormat.h"
-
 namespace {
-
-// Sets the locale variables for one test and puts the old values back afterwards.
-class LocaleEnvironment
-{
-public:
-    explicit LocaleEnvironment(const char* LcAll, const char* LcNumeric = nullptr, const char* Lang = nullptr)
-    {
-        Set("LC_ALL", LcAll);
-        Set("LC_NUMERIC", LcNumeric);
-        Set("LANG", Lang);
-    }
-    ~LocaleEnvironment()
-    {
-        for (auto& [Name, Value] : FSaved)
-            Value ? setenv(Name, Value->c_str(), 1) : unsetenv(Name);
-    }
-
-private:
-    void Set(const char* Name, const char* Value)
-    {
-        const char* Old = std::getenv(Name);
-        FSaved.emplace_back(Name, Old ? std::optional<std::string>(Old) : std::nullopt);
-        EXPECT_EQ(Value ? setenv(Name, Value, 1) : unsetenv(Name), 0);
-    }
-
-    std::vector<std::pair<const char*, std::optional<std::string>>> FSaved;
-};
 
 struct RateCase
 {
@@ -47,7 +15,6 @@ struct RateCase
 // the format it uses.
 TEST(Format, FrameRates)
 {
-    LocaleEnvironment Environment("C");
     const RateCase Cases[] = {
         {6, 100, " 60.00"},    {3, 51, " 58.82"},     {7, 51, "137.25"},     {1, 64, " 15.63"},
         {1, 1000, "  1.00"},   {200, 51, "3921.57"},  {201, 200000, "  1.01"}, {0, 51, "  0.00"},
@@ -68,7 +35,6 @@ struct FormatCase
 
 TEST(Format, RoundsTheShortestDecimalHalfAwayFromZero)
 {
-    LocaleEnvironment Environment("C");
     const FormatCase Cases[] = {
         {"%.2f", 15.625, "15.63"},   // exact in binary, a true tie
         {"%.2f", 1.005, "1.01"},     // stored a little below, still 1.005 to a reader
@@ -91,7 +57,6 @@ TEST(Format, RoundsTheShortestDecimalHalfAwayFromZero)
 
 TEST(Format, FieldWidthPadsAndNeverCuts)
 {
-    LocaleEnvironment Environment("C");
     const FormatCase Cases[] = {
         {"%6.2f", 5.0, "  5.00"},
         {"%2.2f", 123.456, "123.46"},
@@ -107,43 +72,6 @@ TEST(Format, RejectsWhatItCannotFormat)
 {
     for (const char* Fmt : {"%d", "%6.2", "%f %f", "%s", "%"})
         EXPECT_THROW(Format(Fmt, 1.0), EConvertError) << Fmt;
-}
-
-TEST(Format, UsesTheUsersDecimalSeparator)
-{
-    ASSERT_EQ(platform::DecimalSeparatorFor("de_DE.UTF-8"), ",")
-        << "the locale de_DE.UTF-8 is missing; scripts/install-deps.sh generates it";
-
-    LocaleEnvironment German("de_DE.UTF-8");
-    EXPECT_EQ(Format("%6.2f", 60.0), " 60,00");
-    EXPECT_EQ(Format("%6.2f", 3921.5686), "3921,57"); // and no thousands separator
-}
-
-struct LocaleCase
-{
-    const char* LcAll;
-    const char* LcNumeric;
-    const char* Lang;
-    const char* Separator;
-};
-
-TEST(Format, TakesTheLocaleFromTheEnvironmentInOrder)
-{
-    const LocaleCase Cases[] = {
-        {nullptr, nullptr, nullptr, "."},
-        {nullptr, nullptr, "de_DE.UTF-8", ","},
-        {nullptr, "de_DE.UTF-8", "C", ","},
-        {"C", "de_DE.UTF-8", "de_DE.UTF-8", "."},
-        {"", "de_DE.UTF-8", "C", ","},           // empty counts as not set
-        {"xx_NOWHERE.UTF-8", nullptr, nullptr, "."}, // not installed
-        {"de_DE.UTF-8", nullptr, nullptr, ","},
-    };
-    for (const LocaleCase& Case : Cases) {
-        LocaleEnvironment Environment(Case.LcAll, Case.LcNumeric, Case.Lang);
-        EXPECT_EQ(DecimalSeparator(), Case.Separator)
-            << (Case.LcAll ? Case.LcAll : "-") << " " << (Case.LcNumeric ? Case.LcNumeric : "-") << " "
-            << (Case.Lang ? Case.Lang : "-");
-    }
 }
 
 } // namespace

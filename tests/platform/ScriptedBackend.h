@@ -26,12 +26,9 @@ public:
     std::vector<std::string> Trace;
     std::deque<toolkit::Event> Waiting;   // what PollEvent finds
     std::deque<toolkit::Event> Arriving;  // what WaitEvent finds once Waiting is empty
-    std::vector<toolkit::MessageBoxRequest> Boxes;
     bool OpenWorks = true;
-    bool BoxesWork = true;
     toolkit::Rectangle DesktopArea{0, 0, 1024, 768};
     toolkit::FrameExtents Extents;
-    DWORD Tick = 0;
 
     bool Open(String& Error) override
     {
@@ -40,12 +37,12 @@ public:
         return OpenWorks;
     }
 
-    HWND CreateWindow(int Width, int Height, const String& Caption) override
+    HWND NewWindow(int Width, int Height, const String& Caption) override
     {
         Note("create " + Size(Width, Height) + " " + Caption);
         return HWND(1u);
     }
-    void DestroyWindow(HWND) override { Note("destroy"); }
+    void DeleteWindow(HWND) override { Note("destroy"); }
     void SetCaption(HWND, const String& Caption) override { Note("caption " + Caption); }
     void Show(HWND) override { Note("show"); }
     void Hide(HWND) override { Note("hide"); }
@@ -56,7 +53,7 @@ public:
     void Fill(HWND, COLORREF Color) override
     {
         char Text[16];
-        std::snprintf(Text, sizeof Text, "fill %06X", Color);
+        std::snprintf(Text, sizeof Text, "fill %06X", static_cast<unsigned>(Color));
         Note(Text);
     }
 
@@ -81,16 +78,6 @@ public:
         Note("wait " + Name(Next.Type));
         return true;
     }
-
-    bool ShowMessageBox(const toolkit::MessageBoxRequest& Request) override
-    {
-        Note("box " + Request.Caption);
-        if (BoxesWork)
-            Boxes.push_back(Request);
-        return BoxesWork;
-    }
-
-    DWORD TickCount() override { return Tick; }
 
     void Note(const std::string& Line) { Trace.push_back(Line); }
 

@@ -4,6 +4,8 @@
 #include <AppEvnts.hpp>
 #include <Forms.hpp>
 
+#include <PlatformTesting.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +23,7 @@ using Lines = std::vector<std::string>;
 std::string FillLine()
 {
     char Text[16];
-    std::snprintf(Text, sizeof Text, "fill %06X", ColorToRGB(clBtnFace));
+    std::snprintf(Text, sizeof Text, "fill %06X", static_cast<unsigned>(ColorToRGB(clBtnFace)));
     return Text;
 }
 
@@ -33,6 +35,14 @@ public:
 
 TTestForm* TestForm = nullptr;
 
+struct Box
+{
+    HWND Owner;
+    std::string Text;
+    std::string Caption;
+    UINT Type;
+};
+
 class Toolkit : public ::testing::Test
 {
 protected:
@@ -40,15 +50,23 @@ protected:
     {
         auto Scripted = std::make_unique<ScriptedBackend>();
         Backend = Scripted.get();
+        TObject::Free(Application);
         Application = new TApplication(nullptr, std::move(Scripted));
         Application->Initialize();
+        platformtesting::SetMessageBoxHook([this](HWND Owner, const char* Text, const char* Caption, UINT Type) {
+            Backend->Note(std::string("box ") + Caption);
+            Boxes.push_back({Owner, Text, Caption, Type});
+            return BoxAnswer;
+        });
     }
 
     void TearDown() override
     {
+        platformtesting::SetMessageBoxHook({});
         TObject::Free(Application);
         Application = nullptr;
         TestForm = nullptr;
+        Boxes.clear();
     }
 
     // Creates and shows the main form, then forgets the trace so far.
@@ -60,6 +78,8 @@ protected:
     }
 
     ScriptedBackend* Backend = nullptr;
+    std::vector<Box> Boxes;
+    int BoxAnswer = IDOK;
 };
 
 struct IdleCase
@@ -178,13 +198,16 @@ public:
 };
 TFailingForm* FailingForm = nullptr;
 
+// The form is not shown yet, so the box has no owner and comes up in the middle of
+// the screen.
 TEST_F(Toolkit, AnErrorInOnCreateIsShownAndTheFormStillRuns)
 {
     Application->CreateForm(FailingForm);
-    ASSERT_EQ(Backend->Boxes.size(), 1u);
-    EXPECT_EQ(Backend->Boxes[0].Caption, "fishtank");
-    EXPECT_EQ(Backend->Boxes[0].Text, "Cannot open file \"Fish1.bmp\"");
-    EXPECT_EQ(Backend->Boxes[0].Style, UINT(MB_OK | MB_ICONERROR));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "fishtank");
+    EXPECT_EQ(Boxes[0].Text, "Cannot open file \"Fish1.bmp\"");
+    EXPECT_EQ(Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Boxes[0].Owner, nullptr);
     EXPECT_EQ(Application->MainForm(), FailingForm);
 
     Application->Run();
@@ -193,15 +216,22 @@ TEST_F(Toolkit, AnErrorInOnCreateIsShownAndTheFormStillRuns)
                                      "poll", "wait quit"}));
 }
 
+// Once the main form is shown, the error box belongs to it; where no box can be shown
+// the error goes to standard error.
 TEST_F(Toolkit, ErrorsOfAnyKindInHandlersGoToTheErrorBox)
 {
     ShowMainForm();
     Application->Title = "Aquarium";
+    BoxAnswer = 0;
     TestForm->Events->OnIdle = [](TObject*, bool&) { throw std::runtime_error("out of water"); };
+    ::testing::internal::CaptureStderr();
     Application->Run();
-    ASSERT_EQ(Backend->Boxes.size(), 1u);
-    EXPECT_EQ(Backend->Boxes[0].Caption, "Aquarium");
-    EXPECT_EQ(Backend->Boxes[0].Text, "out of water");
+    const std::string Written = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "Aquarium");
+    EXPECT_EQ(Boxes[0].Text, "out of water");
+    EXPECT_EQ(Boxes[0].Owner, TestForm->Handle());
+    EXPECT_NE(Written.find("Aquarium: out of water"), std::string::npos) << Written;
 }
 
 struct PlacementCase
@@ -215,15 +245,16 @@ struct PlacementCase
 };
 
 // The form's Width and Height are its outer size. Without a frame the client area
-// is all of it; with one, the client area gives up the frame's room.
+// is all of it; with one, the client area gives up the frame's room. A frame the
+// desktop tells before the show places the window right at once.
 TEST_F(Toolkit, TheFirstShowCentresTheOuterRectangle)
 {
     const PlacementCase Cases[] = {
         {"no frame", {0, 0, 1024, 768}, {}, {"move 358,220", "show", FillLine()}, 358, 220},
         {"frame", {0, 0, 1024, 768}, {4, 24, 4, 4},
-         {"move 358,220", "show", "resize 300x299", "move 362,244", FillLine()}, 358, 220},
+         {"move 362,244", "show", "resize 300x299", "move 362,244", FillLine()}, 358, 220},
         {"second screen to the left", {-1280, 0, 2304, 1024}, {1, 20, 1, 1},
-         {"move -282,348", "show", "resize 306x306", "move -281,368", FillLine()}, -282, 348},
+         {"move -281,368", "show", "resize 306x306", "move -281,368", FillLine()}, -282, 348},
     };
     for (const PlacementCase& Case : Cases) {
         TearDown();
@@ -347,34 +378,6 @@ TEST_F(Toolkit, OwnersFreeTheirComponentsLastCreatedFirst)
                                      "B's own about to go", "B's own destroyed", "A about to go", "A destroyed"}));
 }
 
-TEST_F(Toolkit, MessageBoxAGoesToTheBackendAndToStandardErrorWhereNoBoxCanBeShown)
-{
-    ShowMainForm();
-    EXPECT_EQ(MessageBoxA(TestForm->Handle(), "The device is lost.", "Render", MB_OK), IDOK);
-    ASSERT_EQ(Backend->Boxes.size(), 1u);
-    EXPECT_EQ(Backend->Boxes[0].Owner, TestForm->Handle());
-    EXPECT_EQ(Backend->Boxes[0].Caption, "Render");
-    EXPECT_EQ(Backend->Boxes[0].Text, "The device is lost.");
-    EXPECT_EQ(Backend->Boxes[0].Style, UINT(MB_OK));
-
-    Backend->BoxesWork = false;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBoxA(TestForm->Handle(), "The device is lost.", "Render", MB_OK), IDOK);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Render: The device is lost."), std::string::npos);
-
-    TApplication* Saved = std::exchange(Application, nullptr);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBoxA(nullptr, "before any window", "InitD3D", MB_OK), IDOK);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("InitD3D: before any window"), std::string::npos);
-    Application = Saved;
-}
-
-TEST_F(Toolkit, TheTickComesThroughTheBackend)
-{
-    Backend->Tick = 4242;
-    EXPECT_EQ(GetTickCount(), 4242u);
-}
-
 TEST(ToolkitStart, WithoutADesktopTheProgramSaysWhyAndEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -382,6 +385,7 @@ TEST(ToolkitStart, WithoutADesktopTheProgramSaysWhyAndEnds)
         {
             auto Scripted = std::make_unique<ScriptedBackend>();
             Scripted->OpenWorks = false;
+            TObject::Free(Application);
             Application = new TApplication(nullptr, std::move(Scripted));
             Application->Initialize();
         },

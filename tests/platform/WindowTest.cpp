@@ -63,6 +63,7 @@ protected:
         ASSERT_TRUE(Display->Ok());
         ASSERT_EQ(setenv("DISPLAY", Server.Display().c_str(), 1), 0);
         ASSERT_EQ(unsetenv("SDL_VIDEODRIVER"), 0);
+        TObject::Free(Application);
         Application = new TApplication(nullptr);
         Application->Initialize();
         Application->CreateForm(WindowForm);
@@ -213,7 +214,6 @@ TEST(RealDesktop, WithoutADisplayTheProgramSaysWhyAndEnds)
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            Application = new TApplication(nullptr);
             Application->Initialize();
         },
         ::testing::ExitedWithCode(1), "cannot open a window: ");

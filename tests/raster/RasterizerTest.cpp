@@ -130,7 +130,78 @@ std::uint32_t RowOf(std::uint32_t Pixel)
     return (Pixel >> 16) & 0xFF;
 }
 
-TEST(RasterKnownAnswer, FullScreenQuadPutsTexelColumnOnTheSamePixelColumnAndVUpTheScreen)
+// Every test runs once with each span writer this processor runs, so that each is held
+// to the model's pixels wherever it can be.
+class WriterTest : public ::testing::TestWithParam<const raster::SpanWriter*>
+{
+protected:
+    DrawState Drawing() const
+    {
+        DrawState State;
+        State.Writer = GetParam();
+        return State;
+    }
+
+    void Clear(const raster::Target& Target, std::uint32_t Colour) const { raster::Clear(Target, Colour, GetParam()); }
+};
+
+} // namespace
+
+namespace raster {
+
+// Failures name the writer rather than its address.
+void PrintTo(const SpanWriter* Writer, std::ostream* Out)
+{
+    *Out << NameOf(*Writer);
+}
+
+} // namespace raster
+
+namespace {
+
+std::string WriterName(const ::testing::TestParamInfo<const raster::SpanWriter*>& Info)
+{
+    return raster::NameOf(*Info.param);
+}
+
+#define RASTER_SUITE(Name)                                                                                             \
+    class Name : public WriterTest                                                                                     \
+    {                                                                                                                  \
+    };                                                                                                                 \
+    INSTANTIATE_TEST_SUITE_P(EveryWriter, Name, ::testing::ValuesIn(raster::UsableWriters().begin(),                   \
+                                                                    raster::UsableWriters().end()),                    \
+                             WriterName)
+
+RASTER_SUITE(RasterKnownAnswer);
+RASTER_SUITE(RasterClear);
+RASTER_SUITE(RasterQuads);
+RASTER_SUITE(RasterFillRule);
+RASTER_SUITE(RasterCulling);
+RASTER_SUITE(RasterClipping);
+RASTER_SUITE(RasterSafety);
+RASTER_SUITE(RasterBlend);
+RASTER_SUITE(RasterTexture);
+RASTER_SUITE(RasterRandom);
+
+// Every writer the processor can run is there to be tested, and drawing takes the widest:
+// a writer its check wrongly turned away would be neither used nor tested.
+TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
+{
+    std::vector<std::string> Expected = {"portable"};
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("sse2"))
+        Expected.push_back("SSE2");
+    if (__builtin_cpu_supports("avx2"))
+        Expected.push_back("AVX2");
+#endif
+    std::vector<std::string> Offered;
+    for (const raster::SpanWriter* Writer : raster::UsableWriters())
+        Offered.push_back(raster::NameOf(*Writer));
+    EXPECT_EQ(Offered, Expected);
+}
+
+TEST_P(RasterKnownAnswer, FullScreenQuadPutsTexelColumnOnTheSamePixelColumnAndVUpTheScreen)
 {
     // Pixel centres sit on integers, so pixel (i, j) samples u = i / 8, v = (8 - j) / 8:
     // column i exactly, row 8 - j. The top row's centre lies on the quad's top edge, where
@@ -143,9 +214,9 @@ TEST(RasterKnownAnswer, FullScreenQuadPutsTexelColumnOnTheSamePixelColumnAndVUpT
     for (const Case& C : {Case{AddressMode::Wrap, 0}, Case{AddressMode::Clamp, 7}, Case{AddressMode::Mirror, 7}}) {
         SCOPED_TRACE(static_cast<int>(C.AddressV));
         GuardedTarget Target(8, 8, PixelFormat::X8R8G8B8);
-        raster::Clear(Target.View(), 0);
+        Clear(Target.View(), 0);
         const TextureSurface Tex(IndexTexels(8, 8));
-        DrawState State;
+        DrawState State = Drawing();
         State.AddressV = C.AddressV;
         DrawQuad(Target, &Tex, State, ClipQuad(-1, -1, 1, 1));
         const Canvas Image = Target.Read();
@@ -157,7 +228,7 @@ TEST(RasterKnownAnswer, FullScreenQuadPutsTexelColumnOnTheSamePixelColumnAndVUpT
     }
 }
 
-TEST(RasterKnownAnswer, AddressModesBeyondTheTexture)
+TEST_P(RasterKnownAnswer, AddressModesBeyondTheTexture)
 {
     // u runs 0 to 2 over 8 pixels of a 4-texel row: pixel i samples texel column i.
     struct Case
@@ -174,7 +245,7 @@ TEST(RasterKnownAnswer, AddressModesBeyondTheTexture)
         SCOPED_TRACE(static_cast<int>(C.Mode));
         GuardedTarget Target(8, 2, PixelFormat::X8R8G8B8);
         const TextureSurface Tex(IndexTexels(4, 1));
-        DrawState State;
+        DrawState State = Drawing();
         State.AddressU = C.Mode;
         Quad Q = ClipQuad(-1, -1, 1, 1);
         Q[2].U = Q[3].U = 2;
@@ -185,14 +256,14 @@ TEST(RasterKnownAnswer, AddressModesBeyondTheTexture)
     }
 }
 
-TEST(RasterKnownAnswer, InsetQuadSamplesEachTexelOverItsOwnPixels)
+TEST_P(RasterKnownAnswer, InsetQuadSamplesEachTexelOverItsOwnPixels)
 {
     // A quad from pixel 2 to pixel 10 with a 4-texel row: two pixels a texel, starting on
     // the quad's left edge.
     GuardedTarget Target(12, 4, PixelFormat::X8R8G8B8);
-    raster::Clear(Target.View(), 0xFFFFFFFF);
+    Clear(Target.View(), 0xFFFFFFFF);
     const TextureSurface Tex(IndexTexels(4, 1));
-    DrawQuad(Target, &Tex, DrawState{}, ScreenQuad(2, 0, 10, 4, 12, 4));
+    DrawQuad(Target, &Tex, Drawing(), ScreenQuad(2, 0, 10, 4, 12, 4));
     const Canvas Image = Target.Read();
     for (int X = 0; X < 12; ++X) {
         if (X < 2 || X >= 10) {
@@ -203,7 +274,7 @@ TEST(RasterKnownAnswer, InsetQuadSamplesEachTexelOverItsOwnPixels)
     }
 }
 
-TEST(RasterClear, WritesEveryPixelAndNothingElse)
+TEST_P(RasterClear, WritesEveryPixelAndNothingElse)
 {
     struct Case
     {
@@ -223,7 +294,7 @@ TEST(RasterClear, WritesEveryPixelAndNothingElse)
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(FormatName(C.Format)) + " " + std::to_string(C.Colour));
         GuardedTarget Target(13, 7, C.Format);
-        raster::Clear(Target.View(), C.Colour);
+        Clear(Target.View(), C.Colour);
         EXPECT_TRUE(Target.GuardsIntact());
         for (std::uint32_t Pixel : Target.Read().Pixels)
             ASSERT_EQ(Pixel, C.Stored);
@@ -232,7 +303,7 @@ TEST(RasterClear, WritesEveryPixelAndNothingElse)
 
 // Quads at sub-pixel positions, against the model, in both formats with and without
 // blending, over a background that makes every written channel visible.
-TEST(RasterQuads, SubPixelPositionsMatchTheModel)
+TEST_P(RasterQuads, SubPixelPositionsMatchTheModel)
 {
     struct Case
     {
@@ -260,7 +331,7 @@ TEST(RasterQuads, SubPixelPositionsMatchTheModel)
                 Canvas Expected = RandomCanvas(32, 24, Format, Random);
                 GuardedTarget Target(32, 24, Format);
                 Target.Write(Expected);
-                DrawState State;
+                DrawState State = Drawing();
                 State.AlphaBlend = Blend;
                 const Quad Q = ScreenQuad(C.Left, C.Top, C.Right, C.Bottom, 32, 24);
                 DrawQuad(Target, &Tex, State, Q);
@@ -271,7 +342,7 @@ TEST(RasterQuads, SubPixelPositionsMatchTheModel)
 
 // Triangles that share edges, drawn one at a time: every pixel centre strictly inside the
 // outline belongs to exactly one of them, and none to two.
-TEST(RasterFillRule, SharedEdgesAreDrawnExactlyOnce)
+TEST_P(RasterFillRule, SharedEdgesAreDrawnExactlyOnce)
 {
     constexpr int Width = 24, Height = 24;
     struct Point
@@ -318,8 +389,8 @@ TEST(RasterFillRule, SharedEdgesAreDrawnExactlyOnce)
         for (const auto& T : Triangles) {
             // Black (the null texture) over white marks what this triangle covers.
             GuardedTarget Target(Width, Height, PixelFormat::X8R8G8B8);
-            raster::Clear(Target.View(), 0xFFFFFFFF);
-            raster::DrawTriangle(Target.View(), nullptr, DrawState{}, T[0], T[1], T[2]);
+            Clear(Target.View(), 0xFFFFFFFF);
+            raster::DrawTriangle(Target.View(), nullptr, Drawing(), T[0], T[1], T[2]);
             const Canvas Image = Target.Read();
             for (std::size_t N = 0; N < Image.Pixels.size(); ++N)
                 Count[N] += Image.Pixels[N] == 0xFF000000u;
@@ -341,7 +412,7 @@ TEST(RasterFillRule, SharedEdgesAreDrawnExactlyOnce)
     }
 }
 
-TEST(RasterFillRule, AxisAlignedQuadCoversHalfOpenRectangle)
+TEST_P(RasterFillRule, AxisAlignedQuadCoversHalfOpenRectangle)
 {
     // Left and top edges take the centres on them, right and bottom edges do not.
     struct Case
@@ -351,8 +422,8 @@ TEST(RasterFillRule, AxisAlignedQuadCoversHalfOpenRectangle)
     for (const Case& C : {Case{2, 3, 9, 7}, Case{2.5f, 3.5f, 9.5f, 7.5f}, Case{1.99f, 3.01f, 9.01f, 6.99f}}) {
         SCOPED_TRACE(C.Left);
         GuardedTarget Target(12, 10, PixelFormat::X8R8G8B8);
-        raster::Clear(Target.View(), 0xFFFFFFFF);
-        DrawQuad(Target, nullptr, DrawState{}, ScreenQuad(C.Left, C.Top, C.Right, C.Bottom, 12, 10));
+        Clear(Target.View(), 0xFFFFFFFF);
+        DrawQuad(Target, nullptr, Drawing(), ScreenQuad(C.Left, C.Top, C.Right, C.Bottom, 12, 10));
         const Canvas Image = Target.Read();
         for (int Y = 0; Y < 10; ++Y)
             for (int X = 0; X < 12; ++X) {
@@ -363,7 +434,7 @@ TEST(RasterFillRule, AxisAlignedQuadCoversHalfOpenRectangle)
     }
 }
 
-TEST(RasterCulling, WindingAgainstCullMode)
+TEST_P(RasterCulling, WindingAgainstCullMode)
 {
     constexpr int Width = 16, Height = 16;
     const Vertex P0 = At(2, 2, Width, Height, 0, 0), P1 = At(14, 5, Width, Height, 1, 0),
@@ -385,8 +456,8 @@ TEST(RasterCulling, WindingAgainstCullMode)
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::to_string(C.Clockwise) + " " + std::to_string(static_cast<int>(C.Cull)));
         GuardedTarget Target(Width, Height, PixelFormat::X8R8G8B8);
-        raster::Clear(Target.View(), 0xFF123456);
-        DrawState State;
+        Clear(Target.View(), 0xFF123456);
+        DrawState State = Drawing();
         State.Cull = C.Cull;
         if (C.Clockwise)
             raster::DrawTriangle(Target.View(), &View, State, P0, P1, P2);
@@ -400,7 +471,7 @@ TEST(RasterCulling, WindingAgainstCullMode)
     }
 }
 
-TEST(RasterCulling, ZeroAreaTrianglesDrawNothing)
+TEST_P(RasterCulling, ZeroAreaTrianglesDrawNothing)
 {
     constexpr int Width = 16, Height = 16;
     const std::array<Vertex, 3> Cases[] = {
@@ -411,8 +482,8 @@ TEST(RasterCulling, ZeroAreaTrianglesDrawNothing)
     };
     for (const auto& T : Cases) {
         GuardedTarget Target(Width, Height, PixelFormat::X8R8G8B8);
-        raster::Clear(Target.View(), 0xFFFFFFFF);
-        DrawState State;
+        Clear(Target.View(), 0xFFFFFFFF);
+        DrawState State = Drawing();
         State.Cull = CullMode::None;
         raster::DrawTriangle(Target.View(), nullptr, State, T[0], T[1], T[2]);
         for (std::uint32_t Pixel : Target.Read().Pixels)
@@ -420,7 +491,7 @@ TEST(RasterCulling, ZeroAreaTrianglesDrawNothing)
     }
 }
 
-TEST(RasterClipping, QuadsPartlyAndWhollyBeyondTheEdges)
+TEST_P(RasterClipping, QuadsPartlyAndWhollyBeyondTheEdges)
 {
     struct Case
     {
@@ -444,7 +515,7 @@ TEST(RasterClipping, QuadsPartlyAndWhollyBeyondTheEdges)
             Canvas Expected = Background;
             GuardedTarget Target(20, 16, Format);
             Target.Write(Background);
-            DrawState State;
+            DrawState State = Drawing();
             State.AlphaBlend = true;
             const Quad Q = ClipQuad(C.Left, C.Bottom, C.Right, C.Top);
             DrawQuad(Target, &Tex, State, Q);
@@ -456,7 +527,7 @@ TEST(RasterClipping, QuadsPartlyAndWhollyBeyondTheEdges)
         }
 }
 
-TEST(RasterClipping, DepthOutsideZeroToOneIsCut)
+TEST_P(RasterClipping, DepthOutsideZeroToOneIsCut)
 {
     constexpr int Width = 16, Height = 12;
     struct Case
@@ -477,8 +548,8 @@ TEST(RasterClipping, DepthOutsideZeroToOneIsCut)
         Q[0].Z = Q[1].Z = C.ZLeft;
         Q[2].Z = Q[3].Z = C.ZRight;
         GuardedTarget Target(Width, Height, PixelFormat::X8R8G8B8);
-        raster::Clear(Target.View(), 0xFFFFFFFF);
-        DrawQuad(Target, nullptr, DrawState{}, Q);
+        Clear(Target.View(), 0xFFFFFFFF);
+        DrawQuad(Target, nullptr, Drawing(), Q);
         Canvas Expected{Width, Height, PixelFormat::X8R8G8B8, std::vector<std::uint32_t>(Width * Height, 0xFFFFFFFF)};
         DrawQuad(Expected, nullptr, DrawState{}, Q);
         const Canvas Actual = Target.Read();
@@ -497,7 +568,7 @@ TEST(RasterClipping, DepthOutsideZeroToOneIsCut)
 
 // Far outside the guard band, non-finite, and sliver triangles: nothing may be written
 // outside the target, and X8R8G8B8's top byte is the caller's.
-TEST(RasterSafety, NothingOutsideTheTargetIsWritten)
+TEST_P(RasterSafety, NothingOutsideTheTargetIsWritten)
 {
     const float Inf = std::numeric_limits<float>::infinity();
     const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -523,7 +594,7 @@ TEST(RasterSafety, NothingOutsideTheTargetIsWritten)
                 GuardedTarget Target(17, 11, Format);
                 Canvas Background{17, 11, Format, std::vector<std::uint32_t>(17 * 11, 0xAB000000u)};
                 Target.Write(Background);
-                DrawState State;
+                DrawState State = Drawing();
                 State.Cull = CullMode::None;
                 State.AlphaBlend = Format == PixelFormat::X8R8G8B8;
                 State.AddressU = State.AddressV = Mode;
@@ -536,7 +607,7 @@ TEST(RasterSafety, NothingOutsideTheTargetIsWritten)
             }
 }
 
-TEST(RasterSafety, HugeGeometryStillCoversExactly)
+TEST_P(RasterSafety, HugeGeometryStillCoversExactly)
 {
     constexpr int Width = 20, Height = 14;
     // One triangle around the whole target, and a quad whose shared diagonal, cut far
@@ -552,8 +623,8 @@ TEST(RasterSafety, HugeGeometryStillCoversExactly)
         std::vector<int> Count(Width * Height, 0);
         for (const auto& T : Triangles) {
             GuardedTarget Target(Width, Height, PixelFormat::R5G6B5);
-            raster::Clear(Target.View(), 0xFFFFFFFF);
-            DrawState State;
+            Clear(Target.View(), 0xFFFFFFFF);
+            DrawState State = Drawing();
             State.Cull = CullMode::None;
             raster::DrawTriangle(Target.View(), nullptr, State, T[0], T[1], T[2]);
             EXPECT_TRUE(Target.GuardsIntact());
@@ -566,12 +637,12 @@ TEST(RasterSafety, HugeGeometryStillCoversExactly)
     }
 }
 
-TEST(RasterBlend, EveryChannelAlphaAndBackgroundRoundsToNearest)
+TEST_P(RasterBlend, EveryChannelAlphaAndBackgroundRoundsToNearest)
 {
     // 256 x 256 pixels: texel column i carries source i, pixel row j destination j, in
     // each channel through a different permutation; one draw per alpha.
     GuardedTarget Target(256, 256, PixelFormat::X8R8G8B8);
-    DrawState State;
+    DrawState State = Drawing();
     State.AlphaBlend = true;
     const Quad Q = ClipQuad(-1, -1, 1, 1);
     const auto Source = [](std::uint32_t I) { return I << 16 | (255 - I) << 8 | (I ^ 0x5A); };
@@ -599,7 +670,7 @@ TEST(RasterBlend, EveryChannelAlphaAndBackgroundRoundsToNearest)
     }
 }
 
-TEST(RasterBlend, EndpointsAreExactInR5G6B5)
+TEST_P(RasterBlend, EndpointsAreExactInR5G6B5)
 {
     // Every 16-bit value once: alpha 0 keeps it, alpha 255 replaces it with the narrowed
     // texel, alpha 128 widens, blends and narrows as the model does.
@@ -615,7 +686,7 @@ TEST(RasterBlend, EndpointsAreExactInR5G6B5)
         const TextureSurface Tex(Texels);
         GuardedTarget Target(256, 256, PixelFormat::R5G6B5);
         Target.Write(Background);
-        DrawState State;
+        DrawState State = Drawing();
         State.AlphaBlend = true;
         const Quad Q = ClipQuad(-1, -1, 1, 1);
         DrawQuad(Target, &Tex, State, Q);
@@ -636,13 +707,13 @@ TEST(RasterBlend, EndpointsAreExactInR5G6B5)
     }
 }
 
-TEST(RasterTexture, NullTextureIsOpaqueBlack)
+TEST_P(RasterTexture, NullTextureIsOpaqueBlack)
 {
     for (PixelFormat Format : Formats)
         for (bool Blend : {false, true}) {
             GuardedTarget Target(8, 8, Format);
-            raster::Clear(Target.View(), 0xFFFFFFFF);
-            DrawState State;
+            Clear(Target.View(), 0xFFFFFFFF);
+            DrawState State = Drawing();
             State.AlphaBlend = Blend;
             DrawQuad(Target, nullptr, State, ClipQuad(-1, -1, 1, 1));
             for (std::uint32_t Pixel : Target.Read().Pixels)
@@ -651,7 +722,7 @@ TEST(RasterTexture, NullTextureIsOpaqueBlack)
 }
 
 // Random triangles of every kind against the model, one at a time over the same canvas.
-TEST(RasterRandom, TrianglesMatchTheModel)
+TEST_P(RasterRandom, TrianglesMatchTheModel)
 {
     std::mt19937 Random(20240611);
     std::uniform_real_distribution<float> Position(-1.3f, 1.3f);
@@ -673,7 +744,7 @@ TEST(RasterRandom, TrianglesMatchTheModel)
             return V;
         };
         const Vertex A = MakeVertex(), B = MakeVertex(), C = MakeVertex();
-        DrawState State;
+        DrawState State = Drawing();
         State.Cull = static_cast<CullMode>(Random() % 3);
         State.AddressU = static_cast<AddressMode>(Random() % 3);
         State.AddressV = static_cast<AddressMode>(Random() % 3);
@@ -688,7 +759,7 @@ TEST(RasterRandom, TrianglesMatchTheModel)
 // of clear and opaque texels and some partial alpha, magnified and minified, blended and
 // copied, so that every way a span is written (whole groups clear, opaque, mixed, and
 // the pixels left over) meets the model.
-TEST(RasterRandom, ProgramQuadsOverLongSpansMatchTheModel)
+TEST_P(RasterRandom, ProgramQuadsOverLongSpansMatchTheModel)
 {
     std::mt19937 Random(20240612);
     std::uniform_real_distribution<float> Corner(-1.2f, 1.0f);
@@ -707,7 +778,7 @@ TEST(RasterRandom, ProgramQuadsOverLongSpansMatchTheModel)
         const TextureSurface Tex(Texels);
         const float Left = Corner(Random), Bottom = Corner(Random);
         const Quad Q = ClipQuad(Left, Bottom, Left + Extent(Random), Bottom + Extent(Random));
-        DrawState State;
+        DrawState State = Drawing();
         State.AlphaBlend = Random() % 4 != 0;
         DrawQuad(Target, &Tex, State, Q);
         DrawQuad(Expected, &Texels, State, Q);
@@ -716,7 +787,7 @@ TEST(RasterRandom, ProgramQuadsOverLongSpansMatchTheModel)
 
 // Large triangles of every slope, so that span ends move by a few columns a row (carried
 // from the row before) and by many (worked out afresh), with textures sheared both ways.
-TEST(RasterRandom, LargeTrianglesOfEverySlopeMatchTheModel)
+TEST_P(RasterRandom, LargeTrianglesOfEverySlopeMatchTheModel)
 {
     std::mt19937 Random(20240613);
     std::uniform_real_distribution<float> Position(-1.5f, 1.5f);
@@ -728,7 +799,7 @@ TEST(RasterRandom, LargeTrianglesOfEverySlopeMatchTheModel)
         const raster::Texture View = Tex.View();
         const auto MakeVertex = [&] { return Vertex{Position(Random), Position(Random), 0.0f, Texcoord(Random), Texcoord(Random)}; };
         const Vertex A = MakeVertex(), B = MakeVertex(), C = MakeVertex();
-        DrawState State;
+        DrawState State = Drawing();
         State.Cull = CullMode::None;
         State.AddressU = static_cast<AddressMode>(Random() % 3);
         State.AddressV = static_cast<AddressMode>(Random() % 3);
@@ -740,7 +811,7 @@ TEST(RasterRandom, LargeTrianglesOfEverySlopeMatchTheModel)
 
 // Spans thousands of pixels long under a triangle reaching the guard band: the largest
 // areas, where the texel stepping along a span has to start afresh part of the way.
-TEST(RasterRandom, LongestSpansOfTheLargestTrianglesMatchTheModel)
+TEST_P(RasterRandom, LongestSpansOfTheLargestTrianglesMatchTheModel)
 {
     std::mt19937 Random(20240614);
     constexpr int Width = 8192, Height = 3;
@@ -751,7 +822,7 @@ TEST(RasterRandom, LongestSpansOfTheLargestTrianglesMatchTheModel)
         Canvas Expected = RandomCanvas(Width, Height, PixelFormat::X8R8G8B8, Random);
         GuardedTarget Target(Width, Height, PixelFormat::X8R8G8B8);
         Target.Write(Expected);
-        DrawState State;
+        DrawState State = Drawing();
         State.Cull = CullMode::None;
         State.AlphaBlend = N % 2 == 0;
         const float Reach = 2.9f + 0.03f * static_cast<float>(N);
@@ -767,7 +838,7 @@ TEST(RasterRandom, LongestSpansOfTheLargestTrianglesMatchTheModel)
 // but with texture coordinates reaching beyond the texture either way, running backwards,
 // every address mode pair, sub-pixel corners and corners off the target: the texel column
 // of each pixel column and the texel row of each pixel row are then worked out once.
-TEST(RasterRandom, SeparableQuadsInEveryAddressModeMatchTheModel)
+TEST_P(RasterRandom, SeparableQuadsInEveryAddressModeMatchTheModel)
 {
     std::mt19937 Random(20261216);
     std::uniform_real_distribution<float> Corner(-1.3f, 1.1f);
@@ -784,7 +855,7 @@ TEST(RasterRandom, SeparableQuadsInEveryAddressModeMatchTheModel)
         const float U0 = Texcoord(Random), U1 = Texcoord(Random), V0 = Texcoord(Random), V1 = Texcoord(Random);
         const Quad Q = {Vertex{Left, Bottom, 0, U0, V0}, Vertex{Left, Top, 0, U0, V1}, Vertex{Right, Bottom, 0, U1, V0},
                         Vertex{Right, Top, 0, U1, V1}};
-        DrawState State;
+        DrawState State = Drawing();
         State.Cull = CullMode::None;
         State.AddressU = static_cast<AddressMode>(N % 3);
         State.AddressV = static_cast<AddressMode>(N / 3 % 3);
@@ -796,7 +867,7 @@ TEST(RasterRandom, SeparableQuadsInEveryAddressModeMatchTheModel)
 
 // Separable quads around the width up to which their texel columns are tabled (2048
 // columns), on both sides of it, over a wrapping texture.
-TEST(RasterRandom, SeparableQuadsAroundTheColumnTableWidthMatchTheModel)
+TEST_P(RasterRandom, SeparableQuadsAroundTheColumnTableWidthMatchTheModel)
 {
     std::mt19937 Random(20261217);
     constexpr int Width = 2100, Height = 5;
@@ -809,7 +880,7 @@ TEST(RasterRandom, SeparableQuadsAroundTheColumnTableWidthMatchTheModel)
             Canvas Expected = RandomCanvas(Width, Height, Format, Random);
             GuardedTarget Target(Width, Height, Format);
             Target.Write(Expected);
-            DrawState State;
+            DrawState State = Drawing();
             State.AlphaBlend = true;
             const Quad Q = {At(0.5f, 4.5f, Width, Height, -0.3f, 0.0f), At(0.5f, 0.25f, Width, Height, -0.3f, 1.7f),
                             At(0.5f + Columns, 4.5f, Width, Height, 9.1f, 0.0f),
@@ -830,7 +901,7 @@ TEST(RasterRandom, SeparableQuadsAroundTheColumnTableWidthMatchTheModel)
 // twice, one half culled or flat, a corner off the box, a texture map that differs between
 // the halves or is not separable, a vertex beyond the depth range or the guard band).
 // Whichever way the pair is drawn, it must match the model drawing its two triangles.
-TEST(RasterRandom, TrianglePairsMatchTheModel)
+TEST_P(RasterRandom, TrianglePairsMatchTheModel)
 {
     enum class Spoil { None, OtherDiagonal, SameHalf, Culled, Flat, CornerOff, OtherMap, Rotated, Depth, Guard, Count };
     std::mt19937 Random(20261218);
@@ -871,7 +942,7 @@ TEST(RasterRandom, TrianglePairsMatchTheModel)
         };
         std::array<Vertex, 3> First = Half(Off[0]);
         std::array<Vertex, 3> Second = Half(Off[1]);
-        DrawState State;
+        DrawState State = Drawing();
         State.Cull = static_cast<CullMode>(Random() % 3);
         State.AddressU = static_cast<AddressMode>(Random() % 3);
         State.AddressV = static_cast<AddressMode>(Random() % 3);

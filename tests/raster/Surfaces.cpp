@@ -122,7 +122,10 @@ std::string Sanitised(std::string Name)
                       << Expected.At(X, Y);
     if (Differences == 0)
         return ::testing::AssertionSuccess();
-    const std::string Base = Sanitised(Name);
+    // Each writer's run of a test leaves its own pictures.
+    const ::testing::TestInfo* Test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string Writer = Test != nullptr && Test->value_param() != nullptr ? Test->name() : "";
+    const std::string Base = Sanitised(Writer.empty() ? Name : Writer + "-" + Name);
     const auto ActualFile = SavePpm(Actual, Base + "-actual");
     const auto ExpectedFile = SavePpm(Expected, Base + "-expected");
     return ::testing::AssertionFailure() << Name << ": " << Differences << " pixels differ, " << First.str()

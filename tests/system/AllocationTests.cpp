@@ -28,7 +28,7 @@ TEST(FrameAllocationTest, AFrameAllocatesNothing)
 
     DWORD Tick = 5000;
     platformtesting::SetTickSource([&] { return Tick; });
-    testbinding::SetDirect3DFactory([] { return Direct3DCreate8(D3D_SDK_VERSION); });
+    testbinding::SetDirect3DFactory(testbinding::RealDirect3D8);
     frmD3D = new TfrmD3D(Application);
     ASSERT_EQ(frmD3D->InitD3D(), D3D_OK);
     ASSERT_EQ(frmD3D->InitVB(), D3D_OK);

@@ -81,7 +81,7 @@ protected:
 
     void UseRealRuntime()
     {
-        testbinding::SetDirect3DFactory([] { return Direct3DCreate8(D3D_SDK_VERSION); });
+        testbinding::SetDirect3DFactory(testbinding::RealDirect3D8);
         ASSERT_EQ(frmD3D->InitD3D(), D3D_OK);
         ASSERT_EQ(frmD3D->InitVB(), D3D_OK);
     }
@@ -342,7 +342,7 @@ TEST_F(SchoolTest, SpawnedValuesStayInTheirRanges)
 TEST_F(SchoolTest, AFishTurnsOnlyStrictlyBeyondTheBoundsAndNeverTwiceInARow)
 {
     frmD3D->D3DDevice.Reset(new recording::Device(Log, "Device"));
-    TFish Fish(Folder / "Fish1.bmp", 0, 255, 0);
+    TFish Fish((Folder / "Fish1.bmp").string(), 0, 255, 0);
     auto Mirrors = [&] { return std::count(Log.Calls.begin(), Log.Calls.end(), "Tex.UnlockRect(0)"); };
     Log.Calls.clear();
 

@@ -5,10 +5,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    Application = new TApplication(nullptr);
+    // The main windows under test are made on the application's own backend.
     Application->Initialize();
-    int Result = RUN_ALL_TESTS();
-    TObject::Free(Application);
-    Application = nullptr;
-    return Result;
+    return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 // log; any call can be made to fail with a chosen code.
 #pragma once
 
+#include <Direct3D8Stubs.h>
 #include <d3d8.h>
 
 #include <cstdio>
@@ -70,9 +71,10 @@ struct CallLog
 };
 
 // Reference counting shared by every fake: Release is logged with the object's name,
-// and the object is deleted with its last reference.
+// and the object is deleted with its last reference. What a fake does not record
+// answers that it is not offered.
 template <class Interface>
-class Counted : public Interface
+class Counted : public d3d8stubs::Stubs<Interface>
 {
 public:
     Counted(CallLog& Log, std::string Name) : FLog(Log), FName(std::move(Name)) {}
@@ -110,7 +112,6 @@ class VertexBuffer final : public Counted<IDirect3DVertexBuffer8>
 public:
     using Counted::Counted;
 
-    HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8**) override { return E_NOTIMPL; }
     D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT STDMETHODCALLTYPE Lock(UINT Offset, UINT Size, BYTE** ppbData, DWORD Flags) override
     {
@@ -123,7 +124,6 @@ public:
     {
         return FLog.Call("VB.Unlock");
     }
-    HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC*) override { return E_NOTIMPL; }
 
     alignas(16) BYTE Bytes[80] = {};
 };
@@ -136,11 +136,8 @@ public:
     {
     }
 
-    HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8**) override { return E_NOTIMPL; }
     D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD STDMETHODCALLTYPE GetLevelCount() override { return 8; }
-    HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSurfaceLevel(UINT, IDirect3DSurface8**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE LockRect(UINT Level, D3DLOCKED_RECT* Locked, CONST RECT* Rect, DWORD Flags) override
     {
         const HRESULT hr = FLog.Call("Tex.LockRect", Level, Rect ? "rect" : "null", Hex(Flags));
@@ -171,17 +168,11 @@ class Device final : public Counted<IDirect3DDevice8>
 public:
     using Counted::Counted;
 
-    HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override { return D3D_OK; }
-    HRESULT STDMETHODCALLTYPE GetDirect3D(IDirect3D8**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Present(CONST RECT* Source, CONST RECT* Dest, HWND Override,
                                       CONST RGNDATA* Dirty) override
     {
         return FLog.Call("Present", Source ? "rect" : "null", Dest ? "rect" : "null", Override ? "hwnd" : "null",
                          Dirty ? "region" : "null");
-    }
-    HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface8**) override
-    {
-        return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
                                             D3DPOOL Pool, IDirect3DTexture8** ppTexture) override
@@ -216,16 +207,10 @@ public:
     {
         return FLog.Call("SetRenderState", State, Value);
     }
-    HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetTexture(DWORD, IDirect3DBaseTexture8**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetTexture(DWORD Stage, IDirect3DBaseTexture8* Bound) override
     {
         return FLog.Call("SetTexture", Stage,
                          Bound ? static_cast<Texture*>(static_cast<IDirect3DTexture8*>(Bound))->Name() : "null");
-    }
-    HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override
-    {
-        return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) override
     {
@@ -239,12 +224,10 @@ public:
     {
         return FLog.Call("SetVertexShader", Hex(Handle));
     }
-    HRESULT STDMETHODCALLTYPE GetVertexShader(DWORD*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetStreamSource(UINT Stream, IDirect3DVertexBuffer8* Data, UINT Stride) override
     {
         return FLog.Call("SetStreamSource", Stream, Data ? static_cast<VertexBuffer*>(Data)->Name() : "null", Stride);
     }
-    HRESULT STDMETHODCALLTYPE GetStreamSource(UINT, IDirect3DVertexBuffer8**, UINT*) override { return E_NOTIMPL; }
 
     // The row pitch of the textures it makes.
     INT TexturePitch = 512;
@@ -255,7 +238,6 @@ class Direct3D final : public Counted<IDirect3D8>
 public:
     using Counted::Counted;
 
-    UINT STDMETHODCALLTYPE GetAdapterCount() override { return 1; }
     HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* Mode) override
     {
         const HRESULT hr = FLog.Call("GetAdapterDisplayMode", Adapter);

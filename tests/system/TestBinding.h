@@ -11,4 +11,8 @@ namespace testbinding {
 // Empty: no runtime, as when the library is missing.
 void SetDirect3DFactory(std::function<IDirect3D8*()> Factory);
 
+// A new Direct3D object of a real runtime, for tests where the pixels matter: the
+// software runtime linked into the test on Linux, the system's D3d8.dll on Windows.
+IDirect3D8* RealDirect3D8();
+
 } // namespace testbinding

@@ -18,7 +18,7 @@ enum TPosition {
     poOwnerFormCenter,
 };
 
-enum TFontCharset : BYTE { DEFAULT_CHARSET = 1 };
+using TFontCharset = BYTE;
 
 struct TFont
 {
@@ -34,7 +34,6 @@ class TApplication;
 namespace toolkit {
 class Backend;
 struct Event;
-struct MessageBoxRequest;
 } // namespace toolkit
 
 // A top-level window. Its description (the fields below) is read when its window is
@@ -113,15 +112,10 @@ class TApplicationEvents;
 class TApplication : public TComponent
 {
 public:
-    // On SDL's windowing, unless another backend is given.
+    // On the windowing backend of the build, unless another backend is given.
     explicit TApplication(TComponent* AOwner);
     TApplication(TComponent* AOwner, std::unique_ptr<toolkit::Backend> Backend);
     ~TApplication() override;
-
-    // The windowing backend, for the platform's own services and its tests.
-    toolkit::Backend& Backend() const { return *FBackend; }
-    // Puts Backend in place of the one in use, which is handed back.
-    std::unique_ptr<toolkit::Backend> ReplaceBackend(std::unique_ptr<toolkit::Backend> Backend);
 
     // Connects to the desktop. Where there is none the program cannot do anything
     // useful, so this says why on standard error and ends the process with exit code 1.
@@ -150,13 +144,10 @@ public:
     // Handles every message waiting, without idling and without waiting.
     void ProcessMessages();
 
-    // Shows the exception being handled in the standard error box.
+    // Shows the exception being handled in the standard error box: a message box
+    // captioned with Title, owned by the main form once that is shown.
     void HandleException(TObject* Sender);
     void ShowException(const std::exception& E);
-
-    // Shows a modal box with one OK button and returns when it is dismissed. Where no
-    // box can be shown, the caption and text go to standard error instead.
-    void ShowMessageBox(const toolkit::MessageBoxRequest& Request);
 
     TForm* MainForm() const { return FMainForm; }
     String Title = "fishtank";
@@ -179,6 +170,6 @@ private:
     bool FMinimized = false;
 };
 
-// The application object of the process; main() makes it before the program's
-// WinMain runs and frees it afterwards.
+// The application object of the process, made before the program's WinMain runs and
+// freed after it returns.
 extern TApplication* Application;

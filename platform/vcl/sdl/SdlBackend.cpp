@@ -1,0 +1,256 @@
+#include "SdlBackend.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "KeyMap.h"
+#include "Log.h"
+#include "X11FrameExtents.h"
+
+namespace sdlbackend {
+
+namespace {
+
+void LogSdlFailure(std::string_view Call)
+{
+    platform::LogFailure(Call, SDL_GetError());
+}
+
+class SdlBackend final : public toolkit::Backend
+{
+public:
+    SdlBackend() = default;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    ~SdlBackend() override
+    {
+        if (FOpen)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(String& Error) override
+    {
+        // A desktop program does not keep the screen saver away; SDL does by default.
+        if (!SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"))
+            LogSdlFailure("SDL_SetHint");
+        // The window is painted through its window surface, which SDL would otherwise
+        // back with an OpenGL texture: a software GL stack on a desktop without a GPU.
+        if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
+            LogSdlFailure("SDL_SetHint");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Error = SDL_GetError();
+            return false;
+        }
+        FOpen = true;
+        return true;
+    }
+
+    HWND NewWindow(int Width, int Height, const String& Caption) override
+    {
+        // No renderer is made for the window: the Direct3D runtime presents into it
+        // through its window surface, and a renderer would take that over.
+        SDL_Window* Window = SDL_CreateWindow(Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                              Width, Height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!Window) {
+            LogSdlFailure("SDL_CreateWindow");
+            return nullptr;
+        }
+        const Uint32 Id = SDL_GetWindowID(Window);
+        if (Id == 0) {
+            LogSdlFailure("SDL_GetWindowID");
+            SDL_DestroyWindow(Window);
+            return nullptr;
+        }
+        // The program sizes its back buffer after the client area as soon as it has
+        // the handle, before the window is shown; a client area that shrank only at
+        // the first show would have every frame stretched into it. So the frame's
+        // room is given up now, where the window manager tells its frame in advance.
+        if (const auto Frame = ExpectedX11Frame(Window, FramePatience)) {
+            SDL_SetWindowSize(Window, std::max(Width - Frame->Left - Frame->Right, 1),
+                              std::max(Height - Frame->Top - Frame->Bottom, 1));
+        }
+        return HWND(Id);
+    }
+
+    void DeleteWindow(HWND Handle) override
+    {
+        if (SDL_Window* Window = Find(Handle))
+            SDL_DestroyWindow(Window);
+    }
+
+    void SetCaption(HWND Handle, const String& Caption) override
+    {
+        if (SDL_Window* Window = Find(Handle))
+            SDL_SetWindowTitle(Window, Caption.c_str());
+    }
+
+    void Show(HWND Handle) override
+    {
+        if (SDL_Window* Window = Find(Handle))
+            SDL_ShowWindow(Window);
+    }
+
+    void Hide(HWND Handle) override
+    {
+        if (SDL_Window* Window = Find(Handle))
+            SDL_HideWindow(Window);
+    }
+
+    void MoveClient(HWND Handle, int X, int Y) override
+    {
+        if (SDL_Window* Window = Find(Handle))
+            SDL_SetWindowPosition(Window, X, Y);
+    }
+
+    void ResizeClient(HWND Handle, int Width, int Height) override
+    {
+        if (SDL_Window* Window = Find(Handle))
+            SDL_SetWindowSize(Window, Width, Height);
+    }
+
+    toolkit::FrameExtents Frame(HWND Handle) override
+    {
+        toolkit::FrameExtents Extents;
+        SDL_Window* Window = Find(Handle);
+        // Drivers that know of no frames (no window manager, the dummy driver) say
+        // so with a failure; to the toolkit that is a frame of nothing.
+        if (!Window ||
+            SDL_GetWindowBordersSize(Window, &Extents.Top, &Extents.Left, &Extents.Bottom, &Extents.Right) != 0)
+            return {};
+        return Extents;
+    }
+
+    toolkit::Rectangle Desktop() override
+    {
+        const int Count = SDL_GetNumVideoDisplays();
+        if (Count < 1) {
+            LogSdlFailure("SDL_GetNumVideoDisplays");
+            return {};
+        }
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+        bool Any = false;
+        for (int Index = 0; Index < Count; ++Index) {
+            SDL_Rect Bounds;
+            if (SDL_GetDisplayBounds(Index, &Bounds) != 0) {
+                LogSdlFailure("SDL_GetDisplayBounds");
+                continue;
+            }
+            Left = Any ? std::min(Left, Bounds.x) : Bounds.x;
+            Top = Any ? std::min(Top, Bounds.y) : Bounds.y;
+            Right = Any ? std::max(Right, Bounds.x + Bounds.w) : Bounds.x + Bounds.w;
+            Bottom = Any ? std::max(Bottom, Bounds.y + Bounds.h) : Bounds.y + Bounds.h;
+            Any = true;
+        }
+        return {Left, Top, Right - Left, Bottom - Top};
+    }
+
+    void Fill(HWND Handle, COLORREF Color) override
+    {
+        SDL_Window* Window = Find(Handle);
+        if (!Window)
+            return;
+        SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+        if (!Surface) {
+            LogSdlFailure("SDL_GetWindowSurface");
+            return;
+        }
+        const Uint32 Pixel = SDL_MapRGB(Surface->format, GetRValue(Color), GetGValue(Color), GetBValue(Color));
+        if (SDL_FillRect(Surface, nullptr, Pixel) != 0) {
+            LogSdlFailure("SDL_FillRect");
+            return;
+        }
+        if (SDL_UpdateWindowSurface(Window) != 0)
+            LogSdlFailure("SDL_UpdateWindowSurface");
+    }
+
+    bool PollEvent(toolkit::Event& Next) override
+    {
+        SDL_Event Event;
+        if (SDL_PollEvent(&Event) == 0)
+            return false;
+        Next = Translate(Event);
+        return true;
+    }
+
+    bool WaitEvent(toolkit::Event& Next) override
+    {
+        SDL_Event Event;
+        if (SDL_WaitEvent(&Event) == 0) {
+            LogSdlFailure("SDL_WaitEvent");
+            return false;
+        }
+        Next = Translate(Event);
+        return true;
+    }
+
+private:
+    static SDL_Window* Find(HWND Handle)
+    {
+        SDL_Window* Window = SDL_GetWindowFromID(Handle.Value);
+        if (!Window)
+            LogSdlFailure("SDL_GetWindowFromID");
+        return Window;
+    }
+
+    // Long enough for a window manager at work, short enough not to be felt where
+    // one announced itself but no longer answers.
+    static constexpr std::chrono::milliseconds FramePatience{200};
+
+    bool FOpen = false;
+};
+
+} // namespace
+
+toolkit::Event Translate(const SDL_Event& Event)
+{
+    using Kind = toolkit::Event::Kind;
+    toolkit::Event Result;
+    switch (Event.type) {
+    case SDL_QUIT:
+        Result.Type = Kind::Quit;
+        break;
+    case SDL_WINDOWEVENT:
+        Result.Window = HWND(Event.window.windowID);
+        switch (Event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Result.Type = Kind::Close;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Result.Type = Kind::Exposed;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Result.Type = Kind::Minimized;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Result.Type = Kind::Restored;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            Result.Type = Kind::Shown;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Result.Type = Kind::FocusGained;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        Result.Window = HWND(Event.key.windowID);
+        Result.Key = VirtualKey(Event.key.keysym.sym);
+        Result.Shift = ShiftState(Event.key.keysym.mod);
+        if (Result.Key != 0)
+            Result.Type = Kind::KeyDown;
+        break;
+    default:
+        break;
+    }
+    return Result;
+}
+
+} // namespace sdlbackend
+
+std::unique_ptr<toolkit::Backend> toolkit::CreateBackend()
+{
+    return std::make_unique<sdlbackend::SdlBackend>();
+}

@@ -1,0 +1,67 @@
+// The rest of the Windows API on Linux: the calendar clock, the executable's path,
+// and message boxes where there is no desktop to show them on.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TEST(GetSystemTime, TellsTheTimeOfDayInUtc)
+{
+    const std::time_t Before = std::time(nullptr);
+    SYSTEMTIME Now;
+    GetSystemTime(&Now);
+    const std::time_t After = std::time(nullptr);
+
+    std::tm Fields{};
+    Fields.tm_year = Now.wYear - 1900;
+    Fields.tm_mon = Now.wMonth - 1;
+    Fields.tm_mday = Now.wDay;
+    Fields.tm_hour = Now.wHour;
+    Fields.tm_min = Now.wMinute;
+    Fields.tm_sec = Now.wSecond;
+    const std::time_t Told = timegm(&Fields);
+    EXPECT_GE(Told, Before);
+    EXPECT_LE(Told, After);
+    EXPECT_LT(Now.wMilliseconds, 1000);
+    std::tm Check{};
+    ASSERT_NE(gmtime_r(&Told, &Check), nullptr);
+    EXPECT_EQ(Now.wDayOfWeek, Check.tm_wday);
+}
+
+TEST(GetModuleFileNameA, GivesTheExecutablesPathAndCutsItToTheBuffer)
+{
+    const std::string Expected = std::filesystem::canonical("/proc/self/exe").string();
+    char Path[MAX_PATH * 4];
+    const DWORD Length = GetModuleFileNameA(nullptr, Path, sizeof Path);
+    EXPECT_EQ(std::string(Path), Expected);
+    EXPECT_EQ(Length, Expected.size());
+
+    char Short[5];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, Short, sizeof Short), sizeof Short);
+    EXPECT_EQ(std::string(Short), Expected.substr(0, 4));
+
+    EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(Path), Path, sizeof Path), 0u);
+}
+
+TEST(MessageBoxA, WithoutADesktopTheReportGoesToStandardError)
+{
+    const char* Display = std::getenv("DISPLAY");
+    const std::string Saved = Display ? Display : "";
+    ASSERT_EQ(unsetenv("DISPLAY"), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "The device is lost.", "Render", MB_OK), IDOK);
+    const std::string Written = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(Written.find("Render: The device is lost."), std::string::npos) << Written;
+    if (Display)
+        setenv("DISPLAY", Saved.c_str(), 1);
+}
+
+} // namespace
