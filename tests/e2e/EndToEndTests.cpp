@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -199,6 +201,7 @@ protected:
         std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 10s);
         ASSERT_TRUE(Box) << "no \"" << Caption << "\" box; stderr:\n" << Stderr();
         EXPECT_EQ(OpenBoxes(), std::vector<std::string>{Caption});
+        ExpectCentred(*Box, Caption);
 
         // The next box may come up in a window with the same id, so a box is known by
         // its id and its caption together. A box that has only just been mapped may
@@ -210,6 +213,32 @@ protected:
             testsupport::WaitUntil([&] { return !Showing(); }, 1s);
         }
         ASSERT_FALSE(Showing()) << "the \"" << Caption << "\" box stayed";
+    }
+
+    // A box is centred, frame and all: on the main window where that is shown, on the
+    // screen otherwise. A window manager may move it once it has framed it, so the test
+    // waits for it to settle.
+    void ExpectCentred(unsigned long Box, const std::string& Caption)
+    {
+        using Point = std::pair<int, int>;
+        const auto Centre = [](const Rect& Area) { return Point(Area.X + Area.Width / 2, Area.Y + Area.Height / 2); };
+        const auto Expected = [&] {
+            std::vector<unsigned long> Shown;
+            for (unsigned long W : X->WindowsOf(Program->Pid()))
+                if (!X->IsDialog(W))
+                    Shown.push_back(W);
+            return Shown.size() == 1 ? Centre(X->OuterRect(Shown[0])) : Centre(X->RootRect());
+        };
+        Point Seen, Wanted;
+        const bool Centred = testsupport::WaitUntil(
+            [&] {
+                Seen = Centre(X->OuterRect(Box));
+                Wanted = Expected();
+                return std::abs(Seen.first - Wanted.first) <= 1 && std::abs(Seen.second - Wanted.second) <= 1;
+            },
+            2s);
+        EXPECT_TRUE(Centred) << "the \"" << Caption << "\" box is centred on " << Seen.first << "," << Seen.second
+                             << ", not on " << Wanted.first << "," << Wanted.second;
     }
 
     std::vector<std::string> OpenBoxes()
@@ -396,6 +425,49 @@ INSTANTIATE_TEST_SUITE_P(
         return Name;
     });
 
+// Every box the program can show, with and without a window manager: those of the
+// start, before the main window is shown, and "Render" once it is. Each is checked to
+// be centred as it is dismissed.
+struct BoxesShown
+{
+    const char* Name;
+    LaunchOptions Launch;
+    std::vector<std::string> Boxes;
+};
+
+void PrintTo(const BoxesShown& Shown, std::ostream* Out)
+{
+    *Out << Shown.Name;
+}
+
+class BoxPlacementTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<BoxesShown, bool>>
+{
+};
+
+TEST_P(BoxPlacementTest, EveryBoxIsCentred)
+{
+    const auto& [Shown, WindowManager] = GetParam();
+    LaunchOptions Options = Shown.Launch;
+    Options.WindowManager = WindowManager;
+    ASSERT_NO_FATAL_FAILURE(Launch(Options));
+    for (const std::string& Caption : Shown.Boxes)
+        DismissBox(Caption);
+    Press(MainWindow(), "Escape");
+    EXPECT_EQ(Program->Wait(10s), std::optional(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, BoxPlacementTest,
+    ::testing::Combine(
+        ::testing::Values(BoxesShown{"UnreadablePicture", {.Pictures = {}}, {"fishtank"}},
+                          BoxesShown{"NoRuntime", {.Library = Runtime::Missing}, {"InitD3D", "InitVB", "Render"}},
+                          BoxesShown{"NoTexture", {.Faults = "CreateTexture=1"}, {"InitTexture", "Render"}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<BoxesShown, bool>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) +
+               (std::get<1>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
+    });
+
 TEST_F(EndToEndTest, AFailingBufferLockLeavesOutOneFishAndReportsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Faults = "VertexBuffer.Lock=always:D3DERR_INVALIDCALL"}));
@@ -430,6 +502,8 @@ TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
     const unsigned long Window = MainWindow();
     EXPECT_EQ(X->Name(Window), "frmD3D");
     const std::string Id = std::to_string(Window);
+    // Moved away from the middle of the screen, the window takes its next box with it.
+    RunCommand({"xdotool", "windowmove", "--sync", Id, "40", "30"}, Server->Display());
     RunCommand({"xdotool", "windowminimize", "--sync", Id}, Server->Display());
     ExpectNoBoxFor(400ms);
     RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
