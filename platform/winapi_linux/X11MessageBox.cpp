@@ -64,8 +64,8 @@ unsigned long Pixel(Display* X, Rgb Colour)
     return Wanted.pixel;
 }
 
-// The first of the core fonts a stock X server has: the toolkit's sans-serif face where
-// the 75 dpi fonts are installed, the fixed fonts that come with every server otherwise.
+// The first of these core fonts the X server has: a sans-serif face where it has one
+// (from its Type 1 or 75 dpi fonts), otherwise the fixed fonts every server has.
 XFontStruct* LoadFont(Display* X)
 {
     for (const char* Name : {"-*-helvetica-medium-r-normal--12-*-*-*-*-*-iso8859-1",
@@ -110,8 +110,8 @@ int Ignore(Display*, XErrorEvent*)
 }
 
 // The centre of the owner's outer rectangle, frame included where a window manager
-// framed it. Nothing when the owner has gone.
-// With Watch, the owner's moves are reported as ConfigureNotify events from then on.
+// framed it; nothing when the owner has gone. With Watch, the owner's moves come as
+// ConfigureNotify events from then on.
 std::optional<std::pair<int, int>> OwnerCentre(Display* X, Window Owner, bool Watch)
 {
     // The owner belongs to another connection and may vanish under us: a failed query
