@@ -9,7 +9,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
 #include <vector>
 
 namespace bench {

@@ -3,10 +3,11 @@
 // DIR and watches the X server (DISPLAY) for its window; start-up is the time from just
 // before the program is started to the first frame in that window, known by the X
 // DAMAGE extension and checked by the window's top-left pixel turning the program's
-// cyan. The program then runs SETTLE_MS more milliseconds and is asked to quit
-// (SIGTERM, as SDL turns it into a quit event); its peak resident memory is what the
-// kernel reports when it ends. Prints a markdown table of medians, each program against
-// the last one named.
+// cyan; beside it, the processor time the program had used by then, which waiting for a
+// core on a busy machine does not change. The program then runs SETTLE_MS more
+// milliseconds and is asked to quit (SIGTERM, as SDL turns it into a quit event); its
+// peak resident memory is what the kernel reports when it ends. Prints a markdown table
+// of medians, each program against the last one named.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -20,6 +21,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +39,26 @@ struct Program
     std::string Folder;
     std::string Path;
     std::vector<double> StartupMs;
+    std::vector<double> ProcessorMs;
     std::vector<double> PeakMb;
 };
+
+// The processor time all threads of a process have had so far, in ms (the first field
+// of each thread's schedstat, in ns); negative if it cannot be read.
+double ProcessorMsOf(pid_t Process)
+{
+    double Ns = 0.0;
+    std::error_code Failed;
+    for (const auto& Thread :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(Process) + "/task", Failed)) {
+        std::ifstream Stat(Thread.path() / "schedstat");
+        double OnCpu = 0.0;
+        if (!(Stat >> OnCpu))
+            return -1.0;
+        Ns += OnCpu;
+    }
+    return Failed ? -1.0 : Ns / 1e6;
+}
 
 // Windows come and go under the watcher; a request about one already gone is no fault.
 int IgnoreError(Display*, XErrorEvent*)
@@ -109,6 +130,7 @@ bool RunOnce(Display* Connection, int DamageBase, Program& P, int SettleMs)
     Window Watched = None;
     Damage Changes = None;
     double StartupMs = -1.0;
+    double ProcessorMs = -1.0;
     XEvent Event;
     while (StartupMs < 0.0 && NextEvent(Connection, Event, Start + FrameTimeout)) {
         if (Event.type == CreateNotify && Watched == None && Event.xcreatewindow.parent == Root &&
@@ -117,8 +139,10 @@ bool RunOnce(Display* Connection, int DamageBase, Program& P, int SettleMs)
             Changes = XDamageCreate(Connection, Watched, XDamageReportNonEmpty);
             XSync(Connection, False);
         } else if (Event.type == DamageBase + XDamageNotify && Watched != None) {
-            if (TopLeftIsCyan(Connection, Watched))
+            if (TopLeftIsCyan(Connection, Watched)) {
                 StartupMs = std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
+                ProcessorMs = ProcessorMsOf(Child);
+            }
             else
                 XDamageSubtract(Connection, Changes, None, None);
         }
@@ -130,11 +154,12 @@ bool RunOnce(Display* Connection, int DamageBase, Program& P, int SettleMs)
     if (StartupMs >= 0.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
     const double PeakMb = EndAndMeasure(Child);
-    if (StartupMs < 0.0 || PeakMb < 0.0) {
+    if (StartupMs < 0.0 || ProcessorMs < 0.0 || PeakMb < 0.0) {
         std::fprintf(stderr, "fishtank_startup: %s showed no frame\n", P.Path.c_str());
         return false;
     }
     P.StartupMs.push_back(StartupMs);
+    P.ProcessorMs.push_back(ProcessorMs);
     P.PeakMb.push_back(PeakMb);
     return true;
 }
@@ -163,7 +188,7 @@ int main(int Argc, char** Argv)
     const int SettleMs = std::atoi(Argv[2]);
     std::vector<Program> Programs;
     for (int I = 3; I + 1 < Argc; I += 2)
-        Programs.push_back({Argv[I], Argv[I + 1], {}, {}});
+        Programs.push_back({Argv[I], Argv[I + 1], {}, {}, {}});
     Display* Connection = XOpenDisplay(nullptr);
     int DamageBase = 0;
     int DamageErrorBase = 0;
@@ -179,14 +204,17 @@ int main(int Argc, char** Argv)
     XCloseDisplay(Connection);
 
     const Program& Yardstick = Programs.back();
-    std::printf("| program | start-up to first frame, ms | peak memory, MB | against %s |\n|---|---:|---:|---|\n",
+    std::printf("| program | start-up to first frame, ms | processor time by then, ms | peak memory, MB | "
+                "against %s |\n|---|---:|---:|---:|---|\n",
                 Name(Yardstick.Path).c_str());
     for (const Program& P : Programs) {
         const double Ms = Median(P.StartupMs);
+        const double Cpu = Median(P.ProcessorMs);
         const double Mb = Median(P.PeakMb);
-        std::printf("| %s | %.1f (%.1f to %.1f) | %.1f | %+.1f ms, %+.1f MB |\n", Name(P.Path).c_str(), Ms,
-                    *std::min_element(P.StartupMs.begin(), P.StartupMs.end()),
-                    *std::max_element(P.StartupMs.begin(), P.StartupMs.end()), Mb, Ms - Median(Yardstick.StartupMs),
+        std::printf("| %s | %.1f (%.1f to %.1f) | %.1f | %.1f | %+.1f ms, %+.1f ms of processor time, %+.1f MB |\n",
+                    Name(P.Path).c_str(), Ms, *std::min_element(P.StartupMs.begin(), P.StartupMs.end()),
+                    *std::max_element(P.StartupMs.begin(), P.StartupMs.end()), Cpu, Mb,
+                    Ms - Median(Yardstick.StartupMs), Cpu - Median(Yardstick.ProcessorMs),
                     Mb - Median(Yardstick.PeakMb));
     }
     return 0;

@@ -1,12 +1,21 @@
 #include "Timing.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 namespace bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's own processor time, not the wall clock: on a machine shared with other
+// work, the time the benchmark spends waiting for a core is not counted against any case.
+// What the other work does to the caches and the memory bus still is; taking turns
+// spreads that over all cases alike.
+double ThreadNs()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) * 1e9 + static_cast<double>(Now.tv_nsec);
+}
 
 double Median(std::vector<double> Values, double Fraction)
 {
@@ -21,12 +30,11 @@ double Median(std::vector<double> Values, double Fraction)
 // Runs Count frames; the time per frame in ns, or a negative value on failure.
 double TimeBatch(const TimedCase& Case, int Count)
 {
-    const auto Start = Clock::now();
+    const double Start = ThreadNs();
     for (int I = 0; I < Count; ++I)
         if (!Case.Frame())
             return -1.0;
-    const std::chrono::duration<double, std::nano> Took = Clock::now() - Start;
-    return Took.count() / Count;
+    return (ThreadNs() - Start) / Count;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Interleaved timing: every case runs its frame in batches long enough to time, the
 // cases taking turns round after round, so that whatever else the machine does falls
-// on all of them alike. Results are medians over the rounds.
+// on all of them alike. Time is the thread's processor time (see Timing.cpp). Results
+// are medians over the rounds.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,7 @@ install(TARGETS fishtank RUNTIME DESTINATION .)
 install(FILES assets/Fish1.bmp assets/Fish2.bmp assets/Fish3.bmp assets/Fish4.bmp DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_FILE_NAME fishtank-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 include(CPack)

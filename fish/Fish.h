@@ -11,6 +11,18 @@
 inline constexpr int FishCount = 10;
 inline constexpr int SpriteSize = 128;
 
+// A kind of fish: its picture and the colour around the fish in it.
+struct TFishKind
+{
+    const char* FileName;
+    BYTE KeyRed;
+    BYTE KeyGreen;
+    BYTE KeyBlue;
+};
+
+inline constexpr int FishKindCount = 4;
+extern const TFishKind FishKinds[FishKindCount];
+
 class TFish : public TObject
 {
 public:

@@ -2,22 +2,14 @@
 
 std::unique_ptr<TFish> Fishes[FishCount];
 
-namespace {
-
-struct TFishKind
-{
-    const char* FileName;
-    BYTE KeyRed;
-    BYTE KeyGreen;
-    BYTE KeyBlue;
-};
-
-constexpr TFishKind FishKinds[] = {
+const TFishKind FishKinds[FishKindCount] = {
     {"Fish1.bmp", 0, 255, 0},
     {"Fish2.bmp", 255, 0, 0},
     {"Fish3.bmp", 0, 255, 0},
     {"Fish4.bmp", 0, 255, 0},
 };
+
+namespace {
 
 // A fish turns once it is strictly beyond this distance from the centre, by which
 // time it has left the view completely.
@@ -28,7 +20,7 @@ constexpr float TurnBound = 1.5f;
 void CreateSchool()
 {
     for (auto& Slot : Fishes) {
-        const TFishKind& Kind = FishKinds[Random(4)];
+        const TFishKind& Kind = FishKinds[Random(FishKindCount)];
         Slot = std::make_unique<TFish>(Kind.FileName, Kind.KeyRed, Kind.KeyGreen, Kind.KeyBlue);
         TFish& Fish = *Slot;
 

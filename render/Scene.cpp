@@ -64,7 +64,12 @@ HRESULT TFish::Draw()
     std::memcpy(Data, Quad, sizeof(Quad));
     Buffer->Unlock();
 
-    Device->SetTexture(0, Texture.Get());
+    return DrawBlendedQuad(Device, Texture.Get());
+}
+
+HRESULT DrawBlendedQuad(IDirect3DDevice8* Device, IDirect3DTexture8* Texture)
+{
+    Device->SetTexture(0, Texture);
     Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages fishtank needs, when missing:
-#   scripts/install-deps.sh             to build and run it
+#   scripts/install-deps.sh             to build and run it on Linux
 #   scripts/install-deps.sh --package   and to make its Debian package
-#   scripts/install-deps.sh --tests     and to run every test
+#   scripts/install-deps.sh --windows   and to build fishtank.exe and run it under Wine
+#   scripts/install-deps.sh --tests     everything, for scripts/test.sh
 # Run as root, or as a user who may use sudo.
 set -euo pipefail
 
@@ -14,14 +15,37 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libpng-dev
   locales
 )
+# The Debian package: cpack works its dependencies out with dpkg-shlibdeps and finds
+# the binaries with file.
 packaging=(dpkg-dev file)
+# The Windows build: mingw-w64 makes fishtank.exe, and Wine runs it here. Wine's
+# Direct3D draws through OpenGL, on Mesa's software renderer where there is no GPU,
+# and its X11 driver loads the X extension libraries it uses at run time.
+windows=(
+  g++-mingw-w64-x86-64-posix wine64
+  libgl1 libglx-mesa0 libgl1-mesa-dri
+  libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
+)
 case "${1:-}" in
   "") ;;
-  --package) packages+=("${packaging[@]}") ;;
+  --package)
+    packages+=("${packaging[@]}")
+    ;;
   --tests)
-    packages+=("${packaging[@]}" clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests
-               libbenchmark-dev gnuplot-nox lintian desktop-file-utils) ;;
-  *) echo "usage: scripts/install-deps.sh [--package | --tests]" >&2; exit 2 ;;
+    packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+    # The package and what checks it: lintian and the desktop entry's validator.
+    packages+=("${packaging[@]}" lintian desktop-file-utils)
+    # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
+    # the headers of 32-bit Windows.
+    packages+=(googletest g++-mingw-w64-i686-posix "${windows[@]}")
+    ;;
+  --windows)
+    packages+=("${windows[@]}")
+    ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--package | --windows | --tests]" >&2
+    exit 2
+    ;;
 esac
 
 missing=()

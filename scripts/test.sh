@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds fishtank with its tests and runs them all: the unit tests, the tests of the
 # runtime and the toolkit, the end-to-end tests of the real program on private virtual
-# X servers, and the tests of its installation and Debian package. Then, unless --quick
-# is given, the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a run of the program under valgrind's memcheck, and a minute of fuzzing the picture
-# reader. Warnings are errors in every build here.
+# X servers, and the tests of its installation and Debian package; the same for the
+# Windows build, fishtank.exe, under Wine. Then, unless --quick is given, the Linux
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a run of the
+# program under valgrind's memcheck, and a minute of fuzzing the picture reader.
+# Warnings are errors in every build here.
 #
 # It closes with one line of totals, "tests: N passed, M failed", whatever happened; a
 # step that fails ends the run there, is counted as a failed test if it ran no tests of
@@ -66,9 +67,13 @@ run_ctest() {
 jobs=$(nproc)
 step scripts/install-deps.sh --tests
 
-step cmake --preset default -DFISHTANK_WARNINGS_AS_ERRORS=ON
+# The Linux build runs the Windows build's end-to-end tests too, in its real windows.
+step cmake --preset default -DFISHTANK_WARNINGS_AS_ERRORS=ON -DFISHTANK_WINDOWS_BUILD="$PWD/build-windows"
 step cmake --build --preset default -j"$jobs"
+step cmake --preset windows -DFISHTANK_WARNINGS_AS_ERRORS=ON
+step cmake --build --preset windows -j"$jobs"
 run_ctest --preset default -j"$jobs"
+run_ctest --preset windows -j"$jobs"
 
 [ "$quick" = 1 ] && exit
 

@@ -1,4 +1,4 @@
-// One pixel at a time: loading and storing words, the blend and the R5G6B5 conversions,
+// One pixel at a time: loading and storing words, the blend and the 16-bit conversions,
 // exactly as Rasterizer.cpp defines them. The span writers of every instruction set must
 // give the same pixels as PutPixel.
 #pragma once
@@ -49,20 +49,55 @@ inline std::uint32_t BlendRgb(std::uint32_t Src, std::uint32_t Dst, std::uint32_
     return Rb | G;
 }
 
-inline std::uint32_t Widen565(std::uint16_t P)
+// The 16-bit formats: where red and green lie (blue always takes the low five bits), how
+// wide green is, and the bits that hold no colour, which drawing leaves as they are.
+template <PixelFormat Format> struct Packed16;
+
+template <> struct Packed16<PixelFormat::R5G6B5>
 {
-    const std::uint32_t R = (P >> 11) & 31u;
-    const std::uint32_t G = (P >> 5) & 63u;
-    const std::uint32_t B = P & 31u;
-    return ((R << 3 | R >> 2) << 16) | ((G << 2 | G >> 4) << 8) | (B << 3 | B >> 2);
+    static constexpr int RedShift = 11;
+    static constexpr int GreenBits = 6;
+    static constexpr std::uint16_t Unused = 0;
+};
+
+template <> struct Packed16<PixelFormat::X1R5G5B5>
+{
+    static constexpr int RedShift = 10;
+    static constexpr int GreenBits = 5;
+    static constexpr std::uint16_t Unused = 0x8000;
+};
+
+// A stored channel of Bits bits to 8 by repeating its bits: 0 and the largest value map
+// to 0 and 255 exactly.
+template <int Bits> constexpr std::uint32_t WidenChannel(std::uint32_t C)
+{
+    return C << (8 - Bits) | C >> (2 * Bits - 8);
 }
 
-inline std::uint16_t Narrow565(std::uint32_t Rgb)
+// An 8-bit channel to Bits bits, rounded to the nearest: (c (2^Bits - 1) + 127) / 255.
+template <int Bits> constexpr std::uint32_t NarrowChannel(std::uint32_t C)
 {
-    const std::uint32_t R = (((Rgb >> 16) & 0xFFu) * 31 + 127) / 255;
-    const std::uint32_t G = (((Rgb >> 8) & 0xFFu) * 63 + 127) / 255;
-    const std::uint32_t B = ((Rgb & 0xFFu) * 31 + 127) / 255;
-    return static_cast<std::uint16_t>(R << 11 | G << 5 | B);
+    return (C * ((1u << Bits) - 1) + 127) / 255;
+}
+
+template <PixelFormat Format> inline std::uint32_t Widen16(std::uint16_t P)
+{
+    using Layout = Packed16<Format>;
+    constexpr int GreenBits = Layout::GreenBits;
+    const std::uint32_t R = (P >> Layout::RedShift) & 31u;
+    const std::uint32_t G = (P >> 5) & ((1u << GreenBits) - 1);
+    const std::uint32_t B = P & 31u;
+    return WidenChannel<5>(R) << 16 | WidenChannel<GreenBits>(G) << 8 | WidenChannel<5>(B);
+}
+
+// The colour bits only; the caller decides what the unused bits hold.
+template <PixelFormat Format> inline std::uint16_t Narrow16(std::uint32_t Rgb)
+{
+    using Layout = Packed16<Format>;
+    const std::uint32_t R = NarrowChannel<5>((Rgb >> 16) & 0xFFu);
+    const std::uint32_t G = NarrowChannel<Layout::GreenBits>((Rgb >> 8) & 0xFFu);
+    const std::uint32_t B = NarrowChannel<5>(Rgb & 0xFFu);
+    return static_cast<std::uint16_t>(R << Layout::RedShift | G << 5 | B);
 }
 
 template <PixelFormat Format> constexpr std::int64_t BytesPerPixel = Format == PixelFormat::X8R8G8B8 ? 4 : 2;
@@ -83,10 +118,11 @@ template <PixelFormat Format, bool Blend> inline void PutPixel(std::uint8_t* Out
             Rgb = BlendRgb(Texel, Old, Alpha);
         Store32(Out, (Old & 0xFF000000u) | Rgb);
     } else {
+        const std::uint16_t Old = Load16(Out);
         std::uint32_t Rgb = Texel;
         if (Blend && Alpha != 255)
-            Rgb = BlendRgb(Texel, Widen565(Load16(Out)), Alpha);
-        Store16(Out, Narrow565(Rgb));
+            Rgb = BlendRgb(Texel, Widen16<Format>(Old), Alpha);
+        Store16(Out, static_cast<std::uint16_t>((Old & Packed16<Format>::Unused) | Narrow16<Format>(Rgb)));
     }
 }
 

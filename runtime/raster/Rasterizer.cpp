@@ -30,15 +30,18 @@
 // Blending. Each 8-bit channel is (s a + d (255 - a) + 127) / 255 in integers: the exact
 // nearest value, never a tie because 255 is odd. Alpha 0 keeps d, alpha 255 gives s.
 //
-// R5G6B5. A stored channel widens to 8 bits by bit replication (r5 -> r5 << 3 | r5 >> 2,
-// g6 -> g6 << 2 | g6 >> 4), and an 8-bit result narrows as (c * 31 + 127) / 255 and
-// (c * 63 + 127) / 255. Narrowing a widened value gives it back, so alpha 0 is lossless.
+// R5G6B5 and X1R5G5B5. A stored channel widens to 8 bits by bit replication
+// (c5 -> c5 << 3 | c5 >> 2, g6 -> g6 << 2 | g6 >> 4), and an 8-bit result narrows to the
+// nearest, as (c * 31 + 127) / 255 and (c * 63 + 127) / 255. Narrowing a widened value
+// gives it back, so alpha 0 is lossless. A clear sets the X bit to the colour's top alpha
+// bit, as it sets the X byte of X8R8G8B8 to the colour's alpha.
 #include "Rasterizer.h"
 
 #include "Pixels.h"
 #include "SpanWriter.h"
 
 #include <array>
+#include <cstring>
 
 namespace raster {
 namespace {
@@ -84,7 +87,10 @@ void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer)
         Fill.Fill32(Dest.Bits, Dest.Width, Colour);
         RowBytes *= 4;
     } else {
-        const std::uint16_t Packed = Narrow565(Colour);
+        const std::uint16_t Packed = Dest.Format == PixelFormat::R5G6B5
+                                         ? Narrow16<PixelFormat::R5G6B5>(Colour)
+                                         : static_cast<std::uint16_t>(Narrow16<PixelFormat::X1R5G5B5>(Colour) |
+                                                                      (Colour >> 31) << 15);
         for (std::int64_t I = 0; I < Dest.Width; ++I)
             Store16(Dest.Bits + I * 2, Packed);
         RowBytes *= 2;

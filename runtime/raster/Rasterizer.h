@@ -12,6 +12,7 @@ namespace raster {
 enum class PixelFormat : std::uint8_t {
     X8R8G8B8, // 32 bits a pixel; the top byte is not written by drawing
     R5G6B5,   // 16 bits a pixel
+    X1R5G5B5, // 16 bits a pixel; the top bit is not written by drawing
 };
 
 // A colour buffer, rows top to bottom. Triangles are drawn into targets of up to 8192

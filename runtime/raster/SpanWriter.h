@@ -26,7 +26,7 @@ using ColumnsWriter = void (*)(std::uint8_t* Out, const std::uint8_t* Row, const
 using SteppedWriter = void (*)(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, SpanStep Step,
                                std::int64_t Count);
 
-constexpr int FormatCount = 2;
+constexpr int FormatCount = 3;
 
 struct SpanWriter
 {
@@ -40,7 +40,7 @@ struct SpanWriter
     bool (*Usable)();
 };
 
-inline int FormatIndex(PixelFormat Format)
+constexpr int FormatIndex(PixelFormat Format)
 {
     return static_cast<int>(Format);
 }

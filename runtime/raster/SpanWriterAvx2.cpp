@@ -1,6 +1,8 @@
 // The span writer with AVX2: eight X8R8G8B8 pixels at a time, texels fetched with one
-// gather. Everything else is the SSE2 writer's. Only functions marked Avx2 use the wider
-// instructions, and the table is handed out only where the processor has them.
+// gather. Everything else is the SSE2 writer's. Only the functions marked FISHTANK_AVX2
+// are compiled for AVX2, and they are reached only through the table, which is handed
+// out only where the processor has it; whatever this file takes from shared headers is
+// compiled for the build's baseline, as everywhere else.
 #include "SpanWriter.h"
 
 #if defined(__x86_64__) || defined(__i386__)

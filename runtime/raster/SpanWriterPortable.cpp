@@ -35,14 +35,18 @@ bool Always()
 
 constexpr PixelFormat X8R8G8B8 = PixelFormat::X8R8G8B8;
 constexpr PixelFormat R5G6B5 = PixelFormat::R5G6B5;
-static_assert(static_cast<int>(X8R8G8B8) == 0 && static_cast<int>(R5G6B5) == 1);
+constexpr PixelFormat X1R5G5B5 = PixelFormat::X1R5G5B5;
+static_assert(FormatIndex(X8R8G8B8) == 0 && FormatIndex(R5G6B5) == 1 && FormatIndex(X1R5G5B5) == 2);
 
 constexpr SpanWriter Writer = {
     "portable",
     Fill32,
     {{FromColumns<X8R8G8B8, false>, FromColumns<X8R8G8B8, true>},
-     {FromColumns<R5G6B5, false>, FromColumns<R5G6B5, true>}},
-    {{Stepped<X8R8G8B8, false>, Stepped<X8R8G8B8, true>}, {Stepped<R5G6B5, false>, Stepped<R5G6B5, true>}},
+     {FromColumns<R5G6B5, false>, FromColumns<R5G6B5, true>},
+     {FromColumns<X1R5G5B5, false>, FromColumns<X1R5G5B5, true>}},
+    {{Stepped<X8R8G8B8, false>, Stepped<X8R8G8B8, true>},
+     {Stepped<R5G6B5, false>, Stepped<R5G6B5, true>},
+     {Stepped<X1R5G5B5, false>, Stepped<X1R5G5B5, true>}},
     Always,
 };
 

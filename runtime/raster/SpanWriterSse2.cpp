@@ -1,4 +1,4 @@
-// The span writer with SSE2: four X8R8G8B8 pixels at a time. R5G6B5 targets take the
+// The span writer with SSE2: four X8R8G8B8 pixels at a time. 16-bit targets take the
 // portable writer's loops.
 #include "Pixels.h"
 #include "SpanWriter.h"

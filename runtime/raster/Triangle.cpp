@@ -73,9 +73,15 @@ using RunShader = void (*)(const Context&, const Setup&, std::int64_t, std::int6
 
 RunShader PickShader(PixelFormat Format, bool Blend)
 {
-    if (Format == PixelFormat::X8R8G8B8)
+    switch (Format) {
+    case PixelFormat::X8R8G8B8:
         return Blend ? ShadeRun<PixelFormat::X8R8G8B8, true> : ShadeRun<PixelFormat::X8R8G8B8, false>;
-    return Blend ? ShadeRun<PixelFormat::R5G6B5, true> : ShadeRun<PixelFormat::R5G6B5, false>;
+    case PixelFormat::R5G6B5:
+        return Blend ? ShadeRun<PixelFormat::R5G6B5, true> : ShadeRun<PixelFormat::R5G6B5, false>;
+    case PixelFormat::X1R5G5B5:
+        break;
+    }
+    return Blend ? ShadeRun<PixelFormat::X1R5G5B5, true> : ShadeRun<PixelFormat::X1R5G5B5, false>;
 }
 
 bool DepthVisible(const Setup& S, std::int64_t I, std::int64_t J)

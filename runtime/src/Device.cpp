@@ -19,7 +19,14 @@ static_assert(sizeof(raster::Vertex) == 20, "raster::Vertex must match the XYZ |
 
 raster::PixelFormat RasterFormat(D3DFORMAT Format)
 {
-    return Format == D3DFMT_R5G6B5 ? raster::PixelFormat::R5G6B5 : raster::PixelFormat::X8R8G8B8;
+    switch (Format) {
+    case D3DFMT_R5G6B5:
+        return raster::PixelFormat::R5G6B5;
+    case D3DFMT_X1R5G5B5:
+        return raster::PixelFormat::X1R5G5B5;
+    default:
+        return raster::PixelFormat::X8R8G8B8;
+    }
 }
 
 // Vertices a draw of Count primitives reads, 0 for a primitive type not drawn here.

@@ -22,7 +22,7 @@ struct DeviceSetup
     std::uint32_t Window; // presented into unless Present names another
     UINT Width;
     UINT Height;
-    D3DFORMAT Format; // X8R8G8B8 or R5G6B5
+    D3DFORMAT Format; // X8R8G8B8, R5G6B5 or X1R5G5B5
     D3DSWAPEFFECT SwapEffect;
     DWORD BehaviorFlags;
 };

@@ -35,6 +35,9 @@ HRESULT DesktopFormat(const PresentationOps& Ops, D3DDISPLAYMODE& Mode)
     case 16:
         Mode.Format = D3DFMT_R5G6B5;
         return D3D_OK;
+    case 15:
+        Mode.Format = D3DFMT_X1R5G5B5;
+        return D3D_OK;
     default:
         return D3DERR_NOTAVAILABLE;
     }
@@ -95,7 +98,7 @@ HRESULT CheckPresentation(const PresentationOps& Ops, HWND FocusWindow, const D3
             return Result;
         Setup.Format = Desktop.Format;
     }
-    if (Setup.Format != D3DFMT_X8R8G8B8 && Setup.Format != D3DFMT_R5G6B5)
+    if (Setup.Format != D3DFMT_X8R8G8B8 && Setup.Format != D3DFMT_R5G6B5 && Setup.Format != D3DFMT_X1R5G5B5)
         return D3DERR_NOTAVAILABLE;
     Setup.SwapEffect = Params.SwapEffect;
     return D3D_OK;

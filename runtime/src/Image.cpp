@@ -9,6 +9,7 @@ UINT BytesPerPixel(D3DFORMAT Format)
     case D3DFMT_X8R8G8B8:
         return 4;
     case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
         return 2;
     default:
         return 0;

@@ -23,8 +23,8 @@ struct Image
     std::uint32_t Generation = 0;
 };
 
-// Bytes a pixel of the formats this runtime stores: A8R8G8B8, X8R8G8B8, R5G6B5; 0 for
-// any other.
+// Bytes a pixel of the formats this runtime stores: A8R8G8B8, X8R8G8B8, R5G6B5,
+// X1R5G5B5; 0 for any other.
 UINT BytesPerPixel(D3DFORMAT Format);
 
 // Rows padded to 4 bytes, so that every row of a 16-bit image starts aligned.

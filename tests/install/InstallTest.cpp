@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testsupport::FrameCensus;
 using testsupport::Image;
 
 constexpr std::array IconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
@@ -135,12 +134,11 @@ protected:
         const bool School = testsupport::WaitUntil(
             [&] {
                 Picture = X.Capture(X.ClientRect(*Window));
-                return FrameCensus(Picture).ShowsTheSchool(Picture);
+                return testsupport::ShowsTheSchool(Picture);
             },
             10s);
         testsupport::SavePng(Picture, (Folder / "window.png").string());
-        EXPECT_TRUE(School) << "no fish; see " << (Folder / "window.png");
-        EXPECT_EQ(FrameCensus(Picture).Key, 0u);
+        EXPECT_TRUE(School) << "no school over cyan; see " << (Folder / "window.png");
 
         testsupport::PressKey(Server.Display(), *Window, "Escape");
         EXPECT_EQ(Program.Wait(10s), std::optional(0));

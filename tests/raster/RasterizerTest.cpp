@@ -24,11 +24,34 @@ using rastertest::GuardedTarget;
 using rastertest::SameImage;
 using rastertest::TextureSurface;
 
-constexpr PixelFormat Formats[] = {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5};
+constexpr PixelFormat Formats[] = {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5, PixelFormat::X1R5G5B5};
+constexpr PixelFormat SixteenBitFormats[] = {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5};
 
 const char* FormatName(PixelFormat Format)
 {
-    return Format == PixelFormat::X8R8G8B8 ? "X8R8G8B8" : "R5G6B5";
+    switch (Format) {
+    case PixelFormat::X8R8G8B8:
+        return "X8R8G8B8";
+    case PixelFormat::R5G6B5:
+        return "R5G6B5";
+    case PixelFormat::X1R5G5B5:
+        break;
+    }
+    return "X1R5G5B5";
+}
+
+// The bits of a stored pixel that hold no colour: drawing leaves them as they are.
+std::uint32_t UnusedBits(PixelFormat Format)
+{
+    switch (Format) {
+    case PixelFormat::X8R8G8B8:
+        return 0xFF000000u;
+    case PixelFormat::R5G6B5:
+        return 0;
+    case PixelFormat::X1R5G5B5:
+        break;
+    }
+    return 0x8000u;
 }
 
 // Screen pixels (y down, centres on integers) to clip space, exact for the sizes used here.
@@ -290,6 +313,11 @@ TEST_P(RasterClear, WritesEveryPixelAndNothingElse)
         {PixelFormat::R5G6B5, 0x00FFFFFF, 0xFFFF},
         {PixelFormat::R5G6B5, 0x00040204, 0x0000}, // 4 rounds down to 0 of 31, 2 to 0 of 63
         {PixelFormat::R5G6B5, 0x00050305, 0x0821}, // and 5 up to 1, 3 up to 1
+        {PixelFormat::X1R5G5B5, 0x0000FFFF, 0x03FF},
+        {PixelFormat::X1R5G5B5, 0xFF808080, 0xC210}, // the X bit is alpha's top bit
+        {PixelFormat::X1R5G5B5, 0x80FFFFFF, 0xFFFF},
+        {PixelFormat::X1R5G5B5, 0x7FFFFFFF, 0x7FFF},
+        {PixelFormat::X1R5G5B5, 0x00050405, 0x0401}, // 5 rounds up to 1 of 31, 4 down to 0
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(FormatName(C.Format)) + " " + std::to_string(C.Colour));
@@ -592,18 +620,17 @@ TEST_P(RasterSafety, NothingOutsideTheTargetIsWritten)
         for (PixelFormat Format : Formats)
             for (AddressMode Mode : {AddressMode::Wrap, AddressMode::Mirror, AddressMode::Clamp}) {
                 GuardedTarget Target(17, 11, Format);
-                Canvas Background{17, 11, Format, std::vector<std::uint32_t>(17 * 11, 0xAB000000u)};
+                const std::uint32_t Unused = 0xAB008000u & UnusedBits(Format);
+                Canvas Background{17, 11, Format, std::vector<std::uint32_t>(17 * 11, Unused)};
                 Target.Write(Background);
                 DrawState State = Drawing();
                 State.Cull = CullMode::None;
-                State.AlphaBlend = Format == PixelFormat::X8R8G8B8;
+                State.AlphaBlend = Format != PixelFormat::R5G6B5;
                 State.AddressU = State.AddressV = Mode;
                 raster::DrawTriangle(Target.View(), &View, State, T[0], T[1], T[2]);
                 EXPECT_TRUE(Target.GuardsIntact());
-                if (Format == PixelFormat::X8R8G8B8) {
-                    for (std::uint32_t Pixel : Target.Read().Pixels)
-                        ASSERT_EQ(Pixel >> 24, 0xABu);
-                }
+                for (std::uint32_t Pixel : Target.Read().Pixels)
+                    ASSERT_EQ(Pixel & UnusedBits(Format), Unused);
             }
 }
 
@@ -670,40 +697,44 @@ TEST_P(RasterBlend, EveryChannelAlphaAndBackgroundRoundsToNearest)
     }
 }
 
-TEST_P(RasterBlend, EndpointsAreExactInR5G6B5)
+TEST_P(RasterBlend, EndpointsAreExactIn16Bits)
 {
-    // Every 16-bit value once: alpha 0 keeps it, alpha 255 replaces it with the narrowed
-    // texel, alpha 128 widens, blends and narrows as the model does.
-    Canvas Background{256, 256, PixelFormat::R5G6B5, {}};
-    for (std::uint32_t N = 0; N < 65536; ++N)
-        Background.Pixels.push_back(N);
+    // Every 16-bit value once: alpha 0 keeps it, alpha 255 replaces its colour with the
+    // narrowed texel, alpha 128 widens, blends and narrows as the model does; an X bit
+    // stays as it was throughout.
     std::mt19937 Random(13);
-    for (std::uint32_t Alpha : {0u, 255u, 128u, 1u, 254u}) {
-        SCOPED_TRACE(Alpha);
-        TexelGrid Texels{16, 16, {}};
-        for (int N = 0; N < 256; ++N)
-            Texels.Texels.push_back(Alpha << 24 | (Random() & 0xFFFFFF));
-        const TextureSurface Tex(Texels);
-        GuardedTarget Target(256, 256, PixelFormat::R5G6B5);
-        Target.Write(Background);
-        DrawState State = Drawing();
-        State.AlphaBlend = true;
-        const Quad Q = ClipQuad(-1, -1, 1, 1);
-        DrawQuad(Target, &Tex, State, Q);
-        Canvas Expected = Background;
-        DrawQuad(Expected, &Texels, State, Q);
-        const Canvas Actual = Target.Read();
-        EXPECT_TRUE(SameImage(Actual, Expected, "r5g6b5-alpha-" + std::to_string(Alpha)));
-        if (Alpha == 0) {
-            EXPECT_EQ(Actual.Pixels, Background.Pixels);
+    for (PixelFormat Format : SixteenBitFormats) {
+        Canvas Background{256, 256, Format, {}};
+        for (std::uint32_t N = 0; N < 65536; ++N)
+            Background.Pixels.push_back(N);
+        for (std::uint32_t Alpha : {0u, 255u, 128u, 1u, 254u}) {
+            SCOPED_TRACE(std::string(FormatName(Format)) + " alpha " + std::to_string(Alpha));
+            TexelGrid Texels{16, 16, {}};
+            for (int N = 0; N < 256; ++N)
+                Texels.Texels.push_back(Alpha << 24 | (Random() & 0xFFFFFF));
+            const TextureSurface Tex(Texels);
+            GuardedTarget Target(256, 256, Format);
+            Target.Write(Background);
+            DrawState State = Drawing();
+            State.AlphaBlend = true;
+            const Quad Q = ClipQuad(-1, -1, 1, 1);
+            DrawQuad(Target, &Tex, State, Q);
+            Canvas Expected = Background;
+            DrawQuad(Expected, &Texels, State, Q);
+            const Canvas Actual = Target.Read();
+            EXPECT_TRUE(SameImage(Actual, Expected, std::string(FormatName(Format)) + "-alpha-" + std::to_string(Alpha)));
+            if (Alpha == 0) {
+                EXPECT_EQ(Actual.Pixels, Background.Pixels);
+            }
+            if (Alpha == 255)
+                for (int Y = 0; Y < 256; ++Y)
+                    for (int X = 0; X < 256; ++X) {
+                        // Column X / 16; v = (256 - Y) / 256 gives row (256 - Y) / 16, wrapped.
+                        const std::uint32_t Texel = Texels.At(X / 16, (256 - Y) / 16 % 16);
+                        const std::uint32_t Kept = Background.At(X, Y) & UnusedBits(Format);
+                        ASSERT_EQ(Actual.At(X, Y), Kept | reference::Narrow16(Format, Texel)) << X << ", " << Y;
+                    }
         }
-        if (Alpha == 255)
-            for (int Y = 0; Y < 256; ++Y)
-                for (int X = 0; X < 256; ++X) {
-                    // Column X / 16; v = (256 - Y) / 256 gives row (256 - Y) / 16, wrapped.
-                    const std::uint32_t Texel = Texels.At(X / 16, (256 - Y) / 16 % 16);
-                    ASSERT_EQ(Actual.At(X, Y), reference::Narrow565(Texel)) << X << ", " << Y;
-                }
     }
 }
 
@@ -717,7 +748,7 @@ TEST_P(RasterTexture, NullTextureIsOpaqueBlack)
             State.AlphaBlend = Blend;
             DrawQuad(Target, nullptr, State, ClipQuad(-1, -1, 1, 1));
             for (std::uint32_t Pixel : Target.Read().Pixels)
-                ASSERT_EQ(Pixel, Format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u);
+                ASSERT_EQ(Pixel, UnusedBits(Format)); // black, the bits without colour kept
         }
 }
 

@@ -1,6 +1,7 @@
 #include "Reference.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace reference {
@@ -122,17 +123,50 @@ std::uint32_t Blend8(std::uint32_t Source, std::uint32_t Dest, std::uint32_t Alp
     return (Source * Alpha + Dest * (255 - Alpha) + 127) / 255;
 }
 
-std::uint32_t Widen565(std::uint32_t Stored)
+namespace {
+
+// Red, green and blue of a 16-bit format: each channel's lowest bit and its width.
+struct Channel16
 {
-    const std::uint32_t R5 = (Stored >> 11) & 31, G6 = (Stored >> 5) & 63, B5 = Stored & 31;
-    const std::uint32_t R = (R5 << 3) | (R5 >> 2), G = (G6 << 2) | (G6 >> 4), B = (B5 << 3) | (B5 >> 2);
-    return R << 16 | G << 8 | B;
+    int Shift;
+    int Bits;
+};
+
+std::array<Channel16, 3> ChannelsOf(raster::PixelFormat Format)
+{
+    if (Format == raster::PixelFormat::R5G6B5)
+        return {{{11, 5}, {5, 6}, {0, 5}}};
+    return {{{10, 5}, {5, 5}, {0, 5}}};
 }
 
-std::uint32_t Narrow565(std::uint32_t Colour)
+} // namespace
+
+// A channel of n bits widens by repeating its bits from the top until there are eight,
+// and an 8-bit one narrows to the nearest of the 2^n - 1 steps (never a tie).
+std::uint32_t Widen16(raster::PixelFormat Format, std::uint32_t Stored)
 {
-    const std::uint32_t R = (Colour >> 16) & 255, G = (Colour >> 8) & 255, B = Colour & 255;
-    return ((R * 31 + 127) / 255) << 11 | ((G * 63 + 127) / 255) << 5 | ((B * 31 + 127) / 255);
+    std::uint32_t Colour = 0;
+    for (const Channel16& C : ChannelsOf(Format)) {
+        const std::uint32_t Value = (Stored >> C.Shift) & ((1u << C.Bits) - 1);
+        std::uint32_t Eight = 0;
+        for (int Bit = 7; Bit >= 0; --Bit)
+            Eight |= ((Value >> ((C.Bits - 1) - (7 - Bit) % C.Bits)) & 1u) << Bit;
+        Colour = Colour << 8 | Eight;
+    }
+    return Colour;
+}
+
+std::uint32_t Narrow16(raster::PixelFormat Format, std::uint32_t Colour)
+{
+    std::uint32_t Stored = 0;
+    int From = 16;
+    for (const Channel16& C : ChannelsOf(Format)) {
+        const double Steps = (1u << C.Bits) - 1;
+        const auto Value = static_cast<std::uint32_t>(std::floor(((Colour >> From) & 255) * Steps / 255.0 + 0.5));
+        Stored |= Value << C.Shift;
+        From -= 8;
+    }
+    return Stored;
 }
 
 std::vector<bool> Coverage(int Width, int Height, const raster::DrawState& State, const raster::Vertex& A,
@@ -190,17 +224,17 @@ void DrawTriangle(Canvas& Dest, const TexelGrid* Texture, const raster::DrawStat
             const std::uint32_t Alpha = Texel >> 24;
 
             std::uint32_t& Pixel = Dest.At(X, Y);
-            const std::uint32_t Old = Dest.Format == raster::PixelFormat::X8R8G8B8 ? Pixel & 0xFFFFFF : Widen565(Pixel);
+            const bool Wide = Dest.Format == raster::PixelFormat::X8R8G8B8;
+            const std::uint32_t Old = Wide ? Pixel & 0xFFFFFF : Widen16(Dest.Format, Pixel);
             std::uint32_t New = Texel & 0xFFFFFF;
             if (State.AlphaBlend) {
                 New = 0;
                 for (int Shift = 0; Shift <= 16; Shift += 8)
                     New |= Blend8((Texel >> Shift) & 255, (Old >> Shift) & 255, Alpha) << Shift;
             }
-            if (Dest.Format == raster::PixelFormat::X8R8G8B8)
-                Pixel = (Pixel & 0xFF000000u) | New;
-            else
-                Pixel = Narrow565(New);
+            // The bits that hold no colour keep what they held.
+            const std::uint32_t Colours = Wide ? 0xFFFFFFu : Narrow16(Dest.Format, 0xFFFFFF);
+            Pixel = (Pixel & ~Colours) | (Wide ? New : Narrow16(Dest.Format, New));
         }
 }
 

@@ -10,7 +10,7 @@
 
 namespace reference {
 
-// A target's pixels as stored: 32-bit X8R8G8B8 words or 16-bit R5G6B5 words.
+// A target's pixels as stored: 32-bit X8R8G8B8 words, or 16-bit R5G6B5 or X1R5G5B5 words.
 struct Canvas
 {
     int Width = 0;
@@ -41,7 +41,8 @@ std::vector<bool> Coverage(int Width, int Height, const raster::DrawState& State
                            const raster::Vertex& B, const raster::Vertex& C);
 
 std::uint32_t Blend8(std::uint32_t Source, std::uint32_t Dest, std::uint32_t Alpha);
-std::uint32_t Widen565(std::uint32_t Stored);      // to 0x00RRGGBB
-std::uint32_t Narrow565(std::uint32_t Colour);     // from 0x??RRGGBB
+// A stored 16-bit word to 0x00RRGGBB, and a colour 0x??RRGGBB to the colour bits of one.
+std::uint32_t Widen16(raster::PixelFormat Format, std::uint32_t Stored);
+std::uint32_t Narrow16(raster::PixelFormat Format, std::uint32_t Colour);
 
 } // namespace reference

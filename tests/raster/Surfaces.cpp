@@ -91,7 +91,8 @@ std::filesystem::path SavePpm(const reference::Canvas& Image, const std::string&
     std::ofstream Out(File, std::ios::binary);
     Out << "P6\n" << Image.Width << ' ' << Image.Height << "\n255\n";
     for (std::uint32_t Pixel : Image.Pixels) {
-        const std::uint32_t Rgb = Image.Format == raster::PixelFormat::X8R8G8B8 ? Pixel : reference::Widen565(Pixel);
+        const std::uint32_t Rgb =
+            Image.Format == raster::PixelFormat::X8R8G8B8 ? Pixel : reference::Widen16(Image.Format, Pixel);
         const char Bytes[3] = {static_cast<char>(Rgb >> 16), static_cast<char>(Rgb >> 8), static_cast<char>(Rgb)};
         Out.write(Bytes, 3);
     }

@@ -49,8 +49,12 @@ TEST_P(DisplayModeTest, ReportsTheDesktopAndCreatesDevicesInItsFormat)
 
 INSTANTIATE_TEST_SUITE_P(Depths, DisplayModeTest,
                          ::testing::Values(DepthCase{"640x480x24", D3DFMT_X8R8G8B8},
-                                           DepthCase{"640x480x16", D3DFMT_R5G6B5}),
-                         [](const auto& Info) { return Info.param.Format == D3DFMT_R5G6B5 ? "Depth16" : "Depth24"; });
+                                           DepthCase{"640x480x16", D3DFMT_R5G6B5},
+                                           DepthCase{"640x480x15", D3DFMT_X1R5G5B5}),
+                         [](const auto& Info) {
+                             const std::string Screen = Info.param.Screen;
+                             return "Depth" + Screen.substr(Screen.rfind('x') + 1);
+                         });
 
 TEST(Direct3DCreate8Test, KnowsTheSdkVersionsOfDirect3D8Only)
 {

@@ -106,13 +106,15 @@ std::vector<std::string> LiveObjects()
 std::uint32_t PixelAt(const D3DLOCKED_RECT& Locked, D3DFORMAT Format, int X, int Y)
 {
     const auto* Row = static_cast<const std::uint8_t*>(Locked.pBits) + static_cast<std::ptrdiff_t>(Y) * Locked.Pitch;
-    if (Format == D3DFMT_R5G6B5) {
+    if (Format == D3DFMT_R5G6B5 || Format == D3DFMT_X1R5G5B5) {
         std::uint16_t P;
         std::memcpy(&P, Row + 2 * X, 2);
-        const std::uint32_t R = (P >> 11) & 31;
-        const std::uint32_t G = (P >> 5) & 63;
+        const bool Wide = Format == D3DFMT_R5G6B5; // six bits of green
+        const std::uint32_t R = (P >> (Wide ? 11 : 10)) & 31;
+        const std::uint32_t G = (P >> 5) & (Wide ? 63 : 31);
         const std::uint32_t B = P & 31;
-        return ((R * 255 + 15) / 31) << 16 | ((G * 255 + 31) / 63) << 8 | ((B * 255 + 15) / 31);
+        const std::uint32_t GreenMax = Wide ? 63 : 31;
+        return ((R * 255 + 15) / 31) << 16 | ((G * 255 + GreenMax / 2) / GreenMax) << 8 | ((B * 255 + 15) / 31);
     }
     std::uint32_t P;
     std::memcpy(&P, Row + 4 * X, 4);

@@ -14,25 +14,28 @@ constexpr std::uint32_t Cyan = 0x00FFFF;
 constexpr std::uint32_t Green = 0x00FF00;
 constexpr std::uint32_t Red = 0xFF0000;
 
-// The pixels of a frame: cyan water, fish, and key colours.
-struct FrameCensus
+// The pixels of a picture of the client area, by what they show.
+struct Colours
 {
-    std::size_t Water = 0;
-    std::size_t Fish = 0;
-    std::size_t Key = 0;
-
-    explicit FrameCensus(const Image& Picture)
-    {
-        for (std::uint32_t P : Picture.Pixels)
-            (P == Cyan ? Water : P == Green || P == Red ? Key : Fish)++;
-    }
-
-    // Plenty of water and of fish: the school swims.
-    bool ShowsTheSchool(const Image& Picture) const
-    {
-        return Water > Picture.Pixels.size() / 10 && Fish > Picture.Pixels.size() / 20;
-    }
+    std::size_t Cyan = 0;
+    std::size_t KeyColoured = 0; // pure green or pure red, which no fish may show
+    std::size_t Other = 0;       // fish
 };
+
+inline Colours CountColours(const Image& Picture)
+{
+    Colours Count;
+    for (std::uint32_t P : Picture.Pixels)
+        (P == Cyan ? Count.Cyan : P == Green || P == Red ? Count.KeyColoured : Count.Other)++;
+    return Count;
+}
+
+// Plenty of water and of fish, and no key colour: the school swims.
+inline bool ShowsTheSchool(const Image& Picture)
+{
+    const Colours Seen = CountColours(Picture);
+    return Seen.KeyColoured == 0 && Seen.Cyan > Picture.Pixels.size() / 10 && Seen.Other > Picture.Pixels.size() / 20;
+}
 
 inline bool AllCyan(const Image& Picture)
 {

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -141,14 +142,6 @@ std::optional<pid_t> XDisplay::Pid(unsigned long W)
     return Result;
 }
 
-std::optional<unsigned long> XDisplay::TransientFor(unsigned long W)
-{
-    Window Owner = 0;
-    if (XGetTransientForHint(Dpy(FDisplay), W, &Owner) && Owner != 0)
-        return Owner;
-    return std::nullopt;
-}
-
 bool XDisplay::IsDialog(unsigned long W)
 {
     Display* D = Dpy(FDisplay);
@@ -167,6 +160,19 @@ bool XDisplay::IsDialog(unsigned long W)
     if (Data)
         XFree(Data);
     return Dialog;
+}
+
+std::vector<unsigned long> XDisplay::Children(unsigned long W)
+{
+    Window Root, Parent;
+    Window* List = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(Dpy(FDisplay), W, &Root, &Parent, &List, &Count))
+        return {};
+    std::vector<unsigned long> Result(List, List + Count);
+    if (List)
+        XFree(List);
+    return Result;
 }
 
 bool XDisplay::Viewable(unsigned long W)
@@ -206,24 +212,26 @@ std::optional<unsigned long> XDisplay::WaitForWindowNamed(const std::string& Win
     return WaitForWindow([&](const std::string& N) { return N == WindowName; }, Timeout);
 }
 
-std::vector<unsigned long> XDisplay::WindowsOf(pid_t Process)
+std::vector<unsigned long> XDisplay::WindowsOf(pid_t ProcessGroup)
 {
     std::vector<unsigned long> Found;
     Display* D = Dpy(FDisplay);
     Walk(D, DefaultRootWindow(D), [&](Window W) {
-        if (Viewable(W) && Pid(W) == Process)
+        if (!Viewable(W))
+            return;
+        if (const std::optional<pid_t> Owner = Pid(W); Owner && getpgid(*Owner) == ProcessGroup)
             Found.push_back(W);
     });
     return Found;
 }
 
-std::optional<unsigned long> XDisplay::WaitForMainWindowOf(pid_t Process, std::chrono::milliseconds Timeout)
+std::optional<unsigned long> XDisplay::WaitForMainWindowOf(pid_t ProcessGroup, std::chrono::milliseconds Timeout)
 {
     std::optional<unsigned long> Main;
     WaitUntil(
         [&] {
             std::vector<unsigned long> Candidates;
-            for (unsigned long W : WindowsOf(Process))
+            for (unsigned long W : WindowsOf(ProcessGroup))
                 if (!IsDialog(W))
                     Candidates.push_back(W);
             Main = Candidates.size() == 1 ? std::optional(Candidates[0]) : std::nullopt;

@@ -54,19 +54,20 @@ public:
     std::optional<unsigned long> WaitForWindow(const std::function<bool(const std::string&)>& Match,
                                                std::chrono::milliseconds Timeout);
     std::optional<unsigned long> WaitForWindowNamed(const std::string& Name, std::chrono::milliseconds Timeout);
-    // Viewable top-level windows that a process says are its own (_NET_WM_PID), and
-    // among them its main window: the one that is not a dialog, waited for until there
-    // is exactly one.
-    std::vector<unsigned long> WindowsOf(pid_t Process);
-    std::optional<unsigned long> WaitForMainWindowOf(pid_t Process, std::chrono::milliseconds Timeout);
+    // Viewable windows that the processes of a process group say are their own
+    // (_NET_WM_PID): a program started as a Process, with whatever it starts (Wine
+    // under its script). Among them its main window: the one that is not a dialog,
+    // waited for until there is exactly one.
+    std::vector<unsigned long> WindowsOf(pid_t ProcessGroup);
+    std::optional<unsigned long> WaitForMainWindowOf(pid_t ProcessGroup, std::chrono::milliseconds Timeout);
     bool WaitUntilGone(unsigned long Window, std::chrono::milliseconds Timeout);
 
     std::string Name(unsigned long Window);
     std::optional<pid_t> Pid(unsigned long Window);
-    // The window this one is transient for (a box for its owner), if any.
-    std::optional<unsigned long> TransientFor(unsigned long Window);
     // Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG).
     bool IsDialog(unsigned long Window);
+    // The windows directly inside Window.
+    std::vector<unsigned long> Children(unsigned long Window);
     // The window's own area, in root coordinates.
     Rect ClientRect(unsigned long Window);
     // The area of the window together with the frame the window manager put round it.

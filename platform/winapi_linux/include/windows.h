@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+// The platforms this header serves have one calling convention, where 32-bit Windows
+// has several.
 #define WINAPI
 #define STDMETHODCALLTYPE
 #define CONST const

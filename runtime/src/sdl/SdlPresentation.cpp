@@ -74,8 +74,11 @@ bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Heig
 
 Presenter* Open(const FrameBuffer& Frame)
 {
-    const Uint32 Format =
-        Frame.Format == raster::PixelFormat::X8R8G8B8 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+    Uint32 Format = SDL_PIXELFORMAT_RGB888;
+    if (Frame.Format == raster::PixelFormat::R5G6B5)
+        Format = SDL_PIXELFORMAT_RGB565;
+    else if (Frame.Format == raster::PixelFormat::X1R5G5B5)
+        Format = SDL_PIXELFORMAT_RGB555;
     auto* Opened = new (std::nothrow) Presenter;
     if (Opened == nullptr)
         return nullptr;

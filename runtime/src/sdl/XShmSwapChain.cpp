@@ -11,10 +11,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace d3d8 {
 namespace {
 
@@ -33,19 +29,23 @@ int CountError(Display*, XErrorEvent*)
     return 0;
 }
 
+// Errors of the requests made while a trap is set are counted, not reported; those of
+// requests made before go to the handler that was there. The server is waited for only
+// while it has requests of ours to answer: each wait is a round trip, and on a machine
+// busy with other work round trips are most of what opening the chain costs.
 class ErrorTrap
 {
 public:
     explicit ErrorTrap(Display* Connection) : FConnection(Connection)
     {
-        XSync(FConnection, False);
+        SyncIfOutstanding();
         TrappedErrors = 0;
         FPrevious = XSetErrorHandler(CountError);
     }
 
     ~ErrorTrap()
     {
-        XSync(FConnection, False);
+        SyncIfOutstanding();
         XSetErrorHandler(FPrevious);
     }
 
@@ -55,11 +55,17 @@ public:
     // Whether any request made since the trap was set has failed.
     bool Failed()
     {
-        XSync(FConnection, False);
+        SyncIfOutstanding();
         return TrappedErrors != 0;
     }
 
 private:
+    void SyncIfOutstanding()
+    {
+        if (LastKnownRequestProcessed(FConnection) != NextRequest(FConnection) - 1)
+            XSync(FConnection, False);
+    }
+
     Display* FConnection;
     XErrorHandler FPrevious = nullptr;
 };
@@ -73,29 +79,17 @@ struct SharedImage
     unsigned long Request = 0; // the sequence number of its last put
 };
 
-// Rows into the shared image with streaming stores: the X server reads the image from
-// another core at once, and finds it in memory rather than in this core's cache.
+// Rows into the shared image, with the C library's copy. Streaming stores, which leave
+// the image in memory rather than in this core's cache for the server to take, were
+// measured against it: the copy took twice the time on this thread, and in alternated
+// runs the loop that only clears and presents made 3,300-6,400 frames a second with them
+// against 6,700-14,000 with the plain copy.
 void CopyRows(const std::uint8_t* From, std::int32_t FromPitch, XImage* To, int Width, int Height)
 {
     const auto RowBytes = static_cast<std::size_t>(Width) * 4;
-    for (int Row = 0; Row < Height; ++Row) {
-        const std::uint8_t* Source = From + static_cast<std::ptrdiff_t>(Row) * FromPitch;
-        auto* Dest = reinterpret_cast<std::uint8_t*>(To->data) + static_cast<std::ptrdiff_t>(Row) * To->bytes_per_line;
-#if defined(__SSE2__)
-        if (reinterpret_cast<std::uintptr_t>(Dest) % 16 == 0) {
-            std::size_t Done = 0;
-            for (; Done + 16 <= RowBytes; Done += 16)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(Dest + Done),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source + Done)));
-            std::memcpy(Dest + Done, Source + Done, RowBytes - Done);
-            continue;
-        }
-#endif
-        std::memcpy(Dest, Source, RowBytes);
-    }
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
+    for (int Row = 0; Row < Height; ++Row)
+        std::memcpy(To->data + static_cast<std::ptrdiff_t>(Row) * To->bytes_per_line,
+                    From + static_cast<std::ptrdiff_t>(Row) * FromPitch, RowBytes);
 }
 
 } // namespace
@@ -141,6 +135,8 @@ struct XShmSwapChain::State
         return static_cast<long>(LastKnownRequestProcessed(Connection) - Request) >= 0;
     }
 
+    // An image in a segment of its own, and the request that the server attach it,
+    // not waited for.
     bool MakeImage(SharedImage& Image, Visual* Look, int Depth)
     {
         Image.Picture = XShmCreateImage(Connection, Look, static_cast<unsigned>(Depth), ZPixmap, nullptr,
@@ -162,14 +158,36 @@ struct XShmSwapChain::State
         Image.Segment.shmaddr = static_cast<char*>(Mapped);
         Image.Picture->data = Image.Segment.shmaddr;
         Image.Segment.readOnly = True;
+        return XShmAttach(Connection, &Image.Segment) != 0;
+    }
+
+    // Makes every image and has the server attach its segment, all under one trap: one
+    // round trip for all. A server that can see one of our segments sees them all;
+    // should an attach fail all the same, all are detached again (the detaches of
+    // segments never attached fail in the trap).
+    bool MakeImages(Visual* Look, int Depth)
+    {
+        bool Made = true;
         {
             ErrorTrap Trap(Connection);
-            Image.Attached = XShmAttach(Connection, &Image.Segment) != 0 && !Trap.Failed();
+            for (SharedImage& Image : Images)
+                Made = Made && MakeImage(Image, Look, Depth);
+            Made = Made && !Trap.Failed();
+            if (!Made) {
+                for (SharedImage& Image : Images)
+                    if (Image.Segment.shmaddr != nullptr)
+                        XShmDetach(Connection, &Image.Segment);
+                Trap.Failed(); // waits for the detaches, whose errors it holds
+            }
         }
-        // Marked for removal at once: it goes when the server and we have both let go,
-        // however the process ends.
-        shmctl(Image.Segment.shmid, IPC_RMID, nullptr);
-        return Image.Attached;
+        for (SharedImage& Image : Images) {
+            // Marked for removal once the server has it: it goes when the server and we
+            // have both let go, however the process ends.
+            if (Image.Segment.shmaddr != nullptr)
+                shmctl(Image.Segment.shmid, IPC_RMID, nullptr);
+            Image.Attached = Made;
+        }
+        return Made;
     }
 };
 
@@ -199,9 +217,8 @@ std::unique_ptr<XShmSwapChain> XShmSwapChain::Open(SDL_Window* Window, int Width
     if (Attributes.depth != 24 || Look == nullptr || (Look->c_class != TrueColor && Look->c_class != DirectColor) ||
         Look->red_mask != 0xFF0000 || Look->green_mask != 0xFF00 || Look->blue_mask != 0xFF)
         return nullptr;
-    for (SharedImage& Image : Opened->Images)
-        if (!Opened->MakeImage(Image, Attributes.visual, Attributes.depth))
-            return nullptr;
+    if (!Opened->MakeImages(Attributes.visual, Attributes.depth))
+        return nullptr;
     Opened->Context = XCreateGC(Opened->Connection, Opened->Target, 0, nullptr);
     if (Opened->Context == nullptr)
         return nullptr;

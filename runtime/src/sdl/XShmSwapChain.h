@@ -8,11 +8,11 @@
 // image whose put the server has not yet finished is waited for.
 //
 // The device keeps drawing into its own back buffer, and each frame is copied into an
-// image with streaming stores. Drawing straight into the images instead (flipping) was
-// measured slower under Xvfb: every line the server had just read from another core had
-// to be taken back from it before the next clear could write it. Everything runs on the thread
-// that drives SDL's video, over SDL's own connection, so the server sees the puts in
-// order with SDL's requests for the window (a window is never destroyed under a put).
+// image. Drawing straight into the images instead (flipping) was measured slower under
+// Xvfb: every line the server had just read from another core had to be taken back from
+// it before the next clear could write it. Everything runs on the thread that drives
+// SDL's video, over SDL's own connection, so the server sees the puts in order with
+// SDL's requests for the window (a window is never destroyed under a put).
 #pragma once
 
 #include <SDL.h>

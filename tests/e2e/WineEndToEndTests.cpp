@@ -1,0 +1,181 @@
+// The Windows build under Wine, on the real Direct3D 8 of Wine, in real windows on a
+// private X server with openbox: what a user of fishtank.exe sees. Wine draws the
+// window frame itself, as Windows does, and presents each frame into a window of its
+// own over the client area.
+#include "ProgramTest.h"
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace e2e;
+using testsupport::Image;
+using testsupport::Process;
+using testsupport::Rect;
+
+const fs::path WindowsBuild = FISHTANK_WINDOWS_BUILD;
+constexpr char UndeterminedError[] = "An undetermined error occurred inside the Direct3D subsystem.";
+
+struct LaunchOptions
+{
+    std::vector<std::string> Pictures = AllFish;
+    bool Direct3D = true;
+};
+
+// What box_text.exe tells of a box.
+struct BoxReport
+{
+    std::string Text;
+    std::string Owner;
+};
+
+class WineEndToEndTest : public ProgramTest
+{
+protected:
+    void Launch(const LaunchOptions& Options)
+    {
+        // Wine's first run anywhere makes the template of every prefix, which takes a
+        // while; it is made before the program's time starts.
+        ASSERT_EQ(testsupport::RunCommand({FISHTANK_WINE_RUN, "--prepare"}, "", 300s).ExitCode, 0);
+        ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", true, Options.Pictures));
+        Process::Options Run;
+        Run.Argv = {FISHTANK_WINE_RUN, (WindowsBuild / "fishtank.exe").string()};
+        Run.WorkingDirectory = WorkFolder().string();
+        Run.Env = {{"DISPLAY", Server->Display()}, {"WINEPREFIX", Prefix().string()}};
+        if (!Options.Direct3D)
+            Run.Env["WINEDLLOVERRIDES"] = "d3d8=";
+        Run.Unset = {"LC_ALL", "LC_NUMERIC", "LANG"};
+        Run.StderrPath = StderrPath().string();
+        Program = std::make_unique<Process>(Run);
+    }
+
+    fs::path Prefix() const { return Folder / "prefix"; }
+
+    // Asks inside the program's own prefix what the box captioned Caption says.
+    BoxReport Box(const std::string& Caption)
+    {
+        const testsupport::CommandResult Result = testsupport::RunCommand(
+            {"env", "WINEPREFIX=" + Prefix().string(), FISHTANK_WINE_RUN, (WindowsBuild / "box_text.exe").string(),
+             Caption},
+            Server->Display(), 20s);
+        EXPECT_EQ(Result.ExitCode, 0) << "no \"" << Caption << "\" box found inside Wine";
+        std::map<std::string, std::string> Lines;
+        std::istringstream Output(Result.Output);
+        for (std::string Line; std::getline(Output, Line);) {
+            // A Windows console program ends its lines with CR LF.
+            if (!Line.empty() && Line.back() == '\r')
+                Line.pop_back();
+            if (const size_t Colon = Line.find(": "); Colon != std::string::npos)
+                Lines[Line.substr(0, Colon)] = Line.substr(Colon + 2);
+        }
+        return {Lines["text"], Lines["owner"]};
+    }
+
+    // Checks the box's text and owner, then dismisses it.
+    void ExpectBox(const std::string& Caption, const std::string& Text, const std::string& Owner)
+    {
+        ASSERT_TRUE(X->WaitForWindowNamed(Caption, 20s)) << "no \"" << Caption << "\" box";
+        const BoxReport Report = Box(Caption);
+        EXPECT_EQ(Report.Text, Text) << Caption;
+        EXPECT_EQ(Report.Owner, Owner) << Caption;
+        DismissBox(Caption);
+    }
+
+    // The client area: the window Wine presents Direct3D's frames into.
+    Rect ClientArea(unsigned long Window)
+    {
+        const std::vector<unsigned long> Inside = X->Children(Window);
+        EXPECT_EQ(Inside.size(), 1u) << "no window of its own for the client area";
+        return Inside.empty() ? Rect{} : X->ClientRect(Inside.front());
+    }
+
+    void ExpectCleanExit(unsigned long Window, const char* Key = "Escape")
+    {
+        Press(Window, Key);
+        std::optional<int> Code = Program->Wait(20s);
+        ASSERT_TRUE(Code) << "still running after " << Key;
+        EXPECT_EQ(*Code, 0) << Stderr();
+    }
+};
+
+TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({}));
+    const unsigned long Window = RenderingMainWindow();
+    ExpectProgramSizeCentred(X->OuterRect(Window));
+
+    EXPECT_TRUE(CaptionChangesFrom(Window, X->Name(Window)));
+    EXPECT_TRUE(IsRateCaption(X->Name(Window))) << X->Name(Window);
+
+    // Closed from the desktop (Alt+F4, as the system menu's Close), it ends as by Escape.
+    ExpectCleanExit(Window, "alt+F4");
+}
+
+TEST_F(WineEndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({}));
+    const unsigned long Window = RenderingMainWindow();
+    const Rect Client = ClientArea(Window);
+    EXPECT_LT(Client.Width, 308);
+    EXPECT_LT(Client.Height, 327);
+    ExpectTheSchoolSwimsIn(Client);
+    ExpectCleanExit(Window);
+}
+
+// With Fish1.bmp alone, the first fish of another kind cannot be made: the toolkit's
+// error box comes up while the window is still hidden, owned by nothing and in the
+// middle of the screen, and the program then runs on with the fish made before it.
+TEST_F(WineEndToEndTest, AMissingPictureIsShownInTheToolkitsBoxAndTheProgramRunsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {"Fish1.bmp"}}));
+    const std::optional<unsigned long> ErrorBox = X->WaitForWindowNamed("fishtank", 20s);
+    ASSERT_TRUE(ErrorBox) << "no error box";
+    const Rect Placed = X->OuterRect(*ErrorBox);
+    EXPECT_LE(std::abs(Placed.X * 2 + Placed.Width - 1024), 2);
+    EXPECT_LE(std::abs(Placed.Y * 2 + Placed.Height - 768), 2);
+    const BoxReport Report = Box("fishtank");
+    EXPECT_TRUE(std::regex_match(Report.Text, std::regex("Cannot open file Fish[234]\\.bmp"))) << Report.Text;
+    EXPECT_EQ(Report.Owner, "none");
+    DismissBox("fishtank");
+
+    const unsigned long Window = RenderingMainWindow();
+    ExpectNoBoxFor(500ms);
+    const Image Picture = Shot(ClientArea(Window), "runs-on");
+    const Colours Seen = CountColours(Picture);
+    EXPECT_EQ(Seen.KeyColoured, 0u);
+    EXPECT_GT(Seen.Cyan, Picture.Pixels.size() / 10);
+    ExpectCleanExit(Window);
+}
+
+// Direct3D 8 switched off in Wine: LoadLibraryA finds no D3d8.dll.
+TEST_F(WineEndToEndTest, WithoutDirect3DEachStepIsReportedInOrderWithItsText)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({.Direct3D = false}));
+    ExpectBox("InitD3D", UndeterminedError, "frmD3D");
+    ExpectBox("InitVB", UndeterminedError, "frmD3D");
+    ExpectBox("Render", UndeterminedError, "frmD3D");
+    ExpectNoBoxFor(500ms);
+
+    // No frame was ever drawn: the caption is the window's own, the face the button face.
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
+    const Rect Outer = X->OuterRect(Window);
+    const Image Middle = Shot({Outer.X + Outer.Width / 2, Outer.Y + Outer.Height / 2, 1, 1}, "middle");
+    EXPECT_EQ(Middle.At(0, 0), 0xD4D0C8u) << "not the button face";
+    ExpectCleanExit(Window);
+}
+
+TEST_F(WineEndToEndTest, MinimisingPausesAndRestoringResumes)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({}));
+    const unsigned long Window = RenderingMainWindow();
+    ExpectMinimiseFreezesAndRestoreResumes(Window);
+    ExpectCleanExit(Window);
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+cmake_minimum_required(VERSION 3.25)
+# Reads the import table of PROGRAM with OBJDUMP and fails unless every DLL it names is
+# one of Windows' own below.
+set(SYSTEM_DLLS kernel32.dll user32.dll gdi32.dll msvcrt.dll)
+
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE TABLE RESULT_VARIABLE RESULT)
+if(NOT RESULT EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" LINES "${TABLE}")
+if(NOT LINES)
+  message(FATAL_ERROR "${PROGRAM} has no import table")
+endif()
+foreach(LINE IN LISTS LINES)
+  string(REPLACE "DLL Name: " "" DLL "${LINE}")
+  string(STRIP "${DLL}" DLL)
+  string(TOLOWER "${DLL}" NAME)
+  if(NOT NAME IN_LIST SYSTEM_DLLS)
+    message(FATAL_ERROR "${PROGRAM} imports ${DLL}")
+  endif()
+  message(STATUS "imports ${DLL}")
+endforeach()

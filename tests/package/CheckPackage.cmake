@@ -1,0 +1,17 @@
+cmake_minimum_required(VERSION 3.25)
+# Makes the package with CPACK from CONFIG in SCRATCH and fails unless NAME.zip holds,
+# in its folder NAME, fishtank.exe and the four pictures and nothing else.
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${SCRATCH} RESULT_VARIABLE RESULT OUTPUT_QUIET)
+if(NOT RESULT EQUAL 0 OR NOT EXISTS ${SCRATCH}/${NAME}.zip)
+  message(FATAL_ERROR "cpack made no ${NAME}.zip")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${SCRATCH}/${NAME}.zip OUTPUT_VARIABLE LISTING)
+string(REPLACE "\n" ";" ENTRIES "${LISTING}")
+list(FILTER ENTRIES EXCLUDE REGEX "(^$|/$)")
+list(SORT ENTRIES)
+set(EXPECTED ${NAME}/Fish1.bmp ${NAME}/Fish2.bmp ${NAME}/Fish3.bmp ${NAME}/Fish4.bmp ${NAME}/fishtank.exe)
+if(NOT ENTRIES STREQUAL EXPECTED)
+  message(FATAL_ERROR "${NAME}.zip holds ${ENTRIES}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
