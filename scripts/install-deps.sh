@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages fishtank needs to build, run and test, when missing:
-#   scripts/install-deps.sh            to build and run on Linux
-#   scripts/install-deps.sh --windows  and to build fishtank.exe and run it under Wine
-#   scripts/install-deps.sh --web      and to build the web page (emscripten) and serve it
-#   scripts/install-deps.sh --tests    everything, for scripts/test.sh
+# Installs the Debian packages fishtank needs, when missing:
+#   scripts/install-deps.sh             to build and run it on Linux
+#   scripts/install-deps.sh --package   and to make its Debian package
+#   scripts/install-deps.sh --windows   and to build fishtank.exe and run it under Wine
+#   scripts/install-deps.sh --web       and to build the web page (emscripten) and serve it
+#   scripts/install-deps.sh --tests     everything, for scripts/test.sh
 # Run as root, or as a user who may use sudo.
 set -euo pipefail
 
@@ -15,6 +16,9 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libpng-dev
   locales
 )
+# The Debian package: cpack works its dependencies out with dpkg-shlibdeps and finds
+# the binaries with file.
+packaging=(dpkg-dev file)
 # The Windows build: mingw-w64 makes fishtank.exe, and Wine runs it here. Wine's
 # Direct3D draws through OpenGL, on Mesa's software renderer where there is no GPU,
 # and its X11 driver loads the X extension libraries it uses at run time.
@@ -31,9 +35,15 @@ web_tests=(chromium)
 # along; Debian's npm would replace that node with its own.
 command -v npm >/dev/null || web_tests+=(npm)
 case "${1:-}" in
+  "") ;;
+  --package)
+    packages+=("${packaging[@]}")
+    ;;
   --tests)
     packages+=("${web[@]}" "${web_tests[@]}")
     packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+    # The package and what checks it: lintian and the desktop entry's validator.
+    packages+=("${packaging[@]}" lintian desktop-file-utils)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
     # the headers of 32-bit Windows.
     packages+=(googletest g++-mingw-w64-i686-posix "${windows[@]}")
@@ -43,6 +53,10 @@ case "${1:-}" in
     ;;
   --web)
     packages+=("${web[@]}")
+    ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--package | --windows | --web | --tests]" >&2
+    exit 2
     ;;
 esac
 

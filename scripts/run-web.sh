@@ -7,7 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --web
-cmake -S . -B build-web --toolchain cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DFISHTANK_BUILD_TESTS=OFF \
-  -DFISHTANK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-web --target fishtank -j"$(nproc)"
+cmake --preset web >/dev/null
+cmake --build --preset web --target fishtank -j"$(nproc)"
 exec node web/serve.mjs build-web "${1:-8000}"

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Runs the built program under valgrind's memcheck on a private virtual X server with a
-# window manager: a few seconds of frames, a minimise and a restore, then Escape. Fails
-# on any memory error, on any leak, and on an exit code other than 0.
+# window manager: frames until the rate has been shown a few times, a minimise and a
+# restore (each checked to have happened), then Escape. Fails on any memory error, on
+# any leak, on an exit code other than 0, and when anything it waits for does not come
+# within its time.
 #   scripts/valgrind.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-for tool in Xvfb openbox xdotool valgrind; do
+for tool in Xvfb openbox xdotool xprop valgrind; do
   command -v "$tool" >/dev/null || { echo "valgrind.sh: $tool is missing" >&2; exit 1; }
 done
 
 . scripts/xvfb.sh
 start_xvfb
+
+fail() {
+  echo "valgrind.sh: $*" >&2
+  exit 1
+}
+
+# The window manager is ready once it has announced itself on the root window.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-sleep 1
+wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 20 wm_announced || fail "openbox did not start"
 
 log="$build/valgrind.log"
 (cd assets && exec valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
@@ -22,20 +32,43 @@ log="$build/valgrind.log"
   --log-file="$log" "$build/fishtank") &
 program=$!
 
-window=$(timeout 60 xdotool search --sync --name '^FPS = ' | head -n 1)
-sleep 3
-xdotool windowminimize --sync "$window"
-sleep 1
-xdotool windowactivate --sync "$window"
-sleep 2
-echo "Caption after restore: $(xdotool getwindowname "$window")"
+# valgrind runs the program in its own process, so the window carries this pid.
+window=$(timeout 120 xdotool search --sync --pid "$program" | head -n 1) || true
+[ -n "$window" ] || fail "the program showed no window; see $log"
+
+caption() { xdotool getwindowname "$window"; }
+wm_state() { xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'; }
+is_state() { [ "$(wm_state)" = "$1" ]; }
+last=""
+caption_changes() {
+  local now
+  now=$(caption)
+  [[ "$now" == "FPS = "* && "$now" != "$last" ]]
+}
+# Waits until the caption shows a rate other than the one last seen.
+next_rate() {
+  wait_until "$1" caption_changes || return 1
+  last=$(caption)
+}
+
+for _ in 1 2 3; do
+  next_rate 120 || fail "no frame rate in the caption (\"$(caption)\"); see $log"
+done
+
+xdotool windowminimize "$window"
+wait_until 30 is_state Iconic || fail "the window was not minimised (state \"$(wm_state)\")"
+xdotool windowactivate "$window"
+wait_until 30 is_state Normal || fail "the window was not restored (state \"$(wm_state)\")"
+last=$(caption)
+next_rate 60 || fail "no frames after the restore (\"$(caption)\")"
+echo "Caption after restore: $(caption)"
+
 xdotool windowfocus --sync "$window" key Escape
+gone() { ! kill -0 "$program" 2>/dev/null; }
+wait_until 60 gone || fail "the program did not end on Escape"
 status=0
 wait "$program" || status=$?
 program=""
 grep -E "ERROR SUMMARY|definitely lost|indirectly lost" "$log" || true
-if [ "$status" -ne 0 ]; then
-  echo "valgrind.sh: the program under memcheck ended with $status; see $log" >&2
-  exit 1
-fi
+[ "$status" -eq 0 ] || fail "the program under memcheck ended with $status; see $log"
 echo "valgrind.sh: clean"

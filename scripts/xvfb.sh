@@ -1,6 +1,8 @@
 # Sourced by the scripts that show the program on a private virtual X server.
 # start_xvfb starts Xvfb on a display nobody uses, exports DISPLAY, and ends the
 # server, and whatever was recorded in $program and $wm, when the script exits.
+# wait_until SECONDS COMMAND... runs COMMAND every tenth of a second until it succeeds,
+# and fails if it has not within SECONDS.
 
 program=""
 wm=""
@@ -19,7 +21,19 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
   xvfb=$!
   trap stop_xvfb EXIT
-  read -r display <"$fifo"
+  display=""
+  read -r -t 20 display <"$fifo" || true
   rm -f "$fifo"
+  [ -n "$display" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$display"
+}
+
+wait_until() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
 }

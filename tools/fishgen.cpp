@@ -1,8 +1,10 @@
-// fishgen: draws the fish tank's four fish pictures, assets/Fish1.bmp .. Fish4.bmp.
+// fishgen: draws the fish tank's four fish pictures, assets/Fish1.bmp .. Fish4.bmp, and
+// the program's icon.
 // Build: g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -o fishgen tools/fishgen.cpp
 //
-//   fishgen <dir>           write Fish1.bmp .. Fish4.bmp into <dir>
-//   fishgen --check <dir>   re-read them with an independent reader and verify them
+//   fishgen <dir>                      write Fish1.bmp .. Fish4.bmp into <dir>
+//   fishgen --check <dir>              re-read them with an independent reader and verify them
+//   fishgen --icon <size> <file.png>   draw the program's icon, size x size, as a PNG file
 //
 // Each fish is a stack of flat-coloured shapes (ellipses, polygons, stripes, spots)
 // in a resolution-independent space, sampled per pixel. The pictures use different
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -394,6 +398,9 @@ FishDesign betta()
 
 std::vector<FishDesign> allFish() { return {clownfish(), blueTang(), angelfish(), betta()}; }
 
+// The program's icon: the clownfish, whose picture is square.
+FishDesign iconFish() { return clownfish(); }
+
 // ---------------------------------------------------------------------------------
 // Rendering. Each pixel is sampled on a 4x4 grid. Whether it belongs to the fish is a
 // majority vote, so the edge against the background is hard; inside the fish the
@@ -438,6 +445,35 @@ void requireAwayFromKey(Rgb c, Rgb key, const std::string& what)
     }
 }
 
+// What the samples of one pixel of a width x height picture saw: how many fell inside
+// the fish, their mean colour, and the palette entry most of them took.
+struct PixelSamples {
+    int inside = 0;
+    Rgb mean;
+    int commonest = kBackground;
+};
+
+PixelSamples sample(const FishDesign& f, int x, int y, int width, int height, double outline)
+{
+    std::vector<int> counts(f.palette.size(), 0);
+    int inside = 0, r = 0, g = 0, b = 0;
+    for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+            const Pt p{(x + (sx + 0.5) / kSamples) / width * f.aspect(), (y + (sy + 0.5) / kSamples) / height};
+            const int c = colourAt(f, p, outline);
+            if (c == kBackground) continue;
+            ++inside;
+            ++counts[c];
+            r += f.palette[c].r;
+            g += f.palette[c].g;
+            b += f.palette[c].b;
+        }
+    if (inside == 0) return {};
+    const auto mean = [inside](int sum) { return std::uint8_t((sum + inside / 2) / inside); };
+    const auto commonest = std::max_element(counts.begin(), counts.end());
+    return {inside, {mean(r), mean(g), mean(b)}, int(commonest - counts.begin())};
+}
+
 Picture render(const FishDesign& f, int width, int height)
 {
     for (Rgb c : f.palette) requireAwayFromKey(c, f.key, f.file);
@@ -448,35 +484,36 @@ Picture render(const FishDesign& f, int width, int height)
     const double outline = f.outlinePixels / f.height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            std::vector<int> counts(f.palette.size(), 0);
-            int inside = 0, r = 0, g = 0, b = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const Pt p{(x + (sx + 0.5) / kSamples) / width * f.aspect(),
-                               (y + (sy + 0.5) / kSamples) / height};
-                    const int c = colourAt(f, p, outline);
-                    if (c == kBackground) continue;
-                    ++inside;
-                    ++counts[c];
-                    r += f.palette[c].r;
-                    g += f.palette[c].g;
-                    b += f.palette[c].b;
-                }
-            if (2 * inside < kSamples * kSamples) {
+            const PixelSamples s = sample(f, x, y, width, height, outline);
+            if (2 * s.inside < kSamples * kSamples) {
                 pic.pixels.push_back(f.key);
                 pic.indices.push_back(kBackground);
                 continue;
             }
-            const auto commonest = std::max_element(counts.begin(), counts.end());
-            pic.indices.push_back(int(commonest - counts.begin()));
-            const auto mean = [inside](int sum) { return std::uint8_t((sum + inside / 2) / inside); };
-            const Rgb averaged{mean(r), mean(g), mean(b)};
+            pic.indices.push_back(s.commonest);
             pic.pixels.push_back(f.layout == Layout::Indexed8 || f.layout == Layout::Indexed4
-                                     ? f.palette[pic.indices.back()]
-                                     : averaged);
+                                     ? f.palette[s.commonest]
+                                     : s.mean);
             requireAwayFromKey(pic.pixels.back(), f.key, f.file);
         }
     return pic;
+}
+
+// An icon: the fish on a transparent square, its edge smoothed by the share of samples
+// inside it. The outline keeps its width in the icon's own pixels, so that the small
+// sizes still show it.
+std::vector<std::uint8_t> renderIcon(const FishDesign& f, int size)
+{
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(std::size_t(size) * size * 4);
+    const double outline = std::max(f.outlinePixels, 1.0) / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const PixelSamples s = sample(f, x, y, size, size, outline);
+            const int alpha = (s.inside * 255 + kSamples * kSamples / 2) / (kSamples * kSamples);
+            rgba.insert(rgba.end(), {s.mean.r, s.mean.g, s.mean.b, std::uint8_t(alpha)});
+        }
+    return rgba;
 }
 
 // ---------------------------------------------------------------------------------
@@ -587,6 +624,90 @@ std::vector<std::uint8_t> encodeBmp(const FishDesign& f, const Picture& pic)
         while (out.data.size() - rowStart < stride) out.u8(0);
     }
     return out.data;
+}
+
+// ---------------------------------------------------------------------------------
+// PNG writing, for the icons: 8-bit RGBA, no filtering, and a zlib stream of stored
+// (uncompressed) deflate blocks, which needs no compressor and is the same bytes on
+// every run. Every number in a PNG is big-endian.
+
+struct BigEndian {
+    std::vector<std::uint8_t> data;
+    void u8(unsigned v) { data.push_back(std::uint8_t(v)); }
+    void u32(std::uint32_t v) { for (int shift = 24; shift >= 0; shift -= 8) u8(v >> shift & 0xFF); }
+    void bytes(const std::vector<std::uint8_t>& more) { data.insert(data.end(), more.begin(), more.end()); }
+};
+
+std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+void pngChunk(BigEndian& out, const char* type, const std::vector<std::uint8_t>& body)
+{
+    out.u32(std::uint32_t(body.size()));
+    const std::size_t typeAt = out.data.size();
+    for (int i = 0; i < 4; ++i) out.u8(std::uint8_t(type[i]));
+    out.bytes(body);
+    out.u32(crc32(out.data.data() + typeAt, out.data.size() - typeAt));
+}
+
+std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw)
+{
+    constexpr std::size_t kBlock = 65535;
+    BigEndian z;
+    z.u8(0x78);   // deflate, 32 KiB window
+    z.u8(0x01);   // no preset dictionary, fastest; 0x7801 is a multiple of 31
+    std::size_t at = 0;
+    do {
+        const auto length = unsigned(std::min(kBlock, raw.size() - at));
+        z.u8(at + length == raw.size() ? 1 : 0);   // last block?, stored
+        z.u8(length & 0xFF);                       // LEN and NLEN are little-endian
+        z.u8(length >> 8);
+        z.u8(~length & 0xFF);
+        z.u8((~length >> 8) & 0xFF);
+        z.data.insert(z.data.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + length));
+        at += length;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    z.u32(b << 16 | a);
+    return z.data;
+}
+
+std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    BigEndian header;
+    header.u32(std::uint32_t(width));
+    header.u32(std::uint32_t(height));
+    header.u8(8);   // bits per channel
+    header.u8(6);   // RGBA
+    header.u8(0);   // deflate
+    header.u8(0);   // adaptive filtering, of which every row uses "none"
+    header.u8(0);   // not interlaced
+
+    std::vector<std::uint8_t> rows;
+    const std::size_t stride = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);
+        const auto row = rgba.begin() + std::ptrdiff_t(stride * std::size_t(y));
+        rows.insert(rows.end(), row, row + std::ptrdiff_t(stride));
+    }
+
+    BigEndian png;
+    png.bytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    pngChunk(png, "IHDR", header.data);
+    pngChunk(png, "IDAT", zlibStored(rows));
+    pngChunk(png, "IEND", {});
+    return png.data;
 }
 
 // ---------------------------------------------------------------------------------
@@ -759,7 +880,16 @@ int main(int argc, char** argv)
             return 0;
         }
         if (argc == 3 && std::string(argv[1]) == "--check") return check(argv[2]) ? 1 : 0;
-        std::fprintf(stderr, "usage: fishgen <dir> | fishgen --check <dir>\n");
+        if (argc == 4 && std::string(argv[1]) == "--icon") {
+            const std::string_view text = argv[2];
+            int size = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+            if (error != std::errc() || end != text.data() + text.size() || size < 1 || size > 1024)
+                throw std::runtime_error("icon size must be 1 to 1024 pixels");
+            writeFile(argv[3], encodePng(size, size, renderIcon(iconFish(), size)));
+            return 0;
+        }
+        std::fprintf(stderr, "usage: fishgen <dir> | fishgen --check <dir> | fishgen --icon <size> <file.png>\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fishgen: %s\n", e.what());

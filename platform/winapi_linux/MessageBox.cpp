@@ -1,40 +1,96 @@
-// Message boxes, through SDL's. It stands alone in its file, so that a test program
-// that brings its own MessageBoxA never links this one.
+// Message boxes. On an X11 display the box is our own (X11MessageBox.h), placed as a
+// standard box is; elsewhere it is SDL's. It stands alone in its file, so that a test
+// program that brings its own MessageBoxA never links this one.
 
 #include <windows.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
-#include <cstdio>
-#include <string>
+#include <cstring>
+#include <optional>
 
 #include "Log.h"
+#include "X11MessageBox.h"
 
-int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+namespace {
+
+constexpr UINT IconMask = 0xF0;
+
+// The owner's X11 window, when the owner is shown: a box is centred on its owner only
+// where the user sees it.
+std::optional<Window> ShownX11Owner(SDL_Window* Owner)
 {
-    // Windows captions a box without a caption "Error".
-    const char* Caption = lpCaption ? lpCaption : "Error";
-    const char* Text = lpText ? lpText : "";
+    if (!Owner || (SDL_GetWindowFlags(Owner) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) != SDL_WINDOW_SHOWN)
+        return std::nullopt;
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (!SDL_GetWindowWMInfo(Owner, &Info)) {
+        platform::LogFailure("SDL_GetWindowWMInfo", SDL_GetError());
+        return std::nullopt;
+    }
+    if (Info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    return Info.info.x11.window;
+}
 
+bool ShowOnX11(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+{
+    winapi::X11BoxRequest Request;
+    Request.Caption = Caption;
+    Request.Text = Text;
+    Request.Error = (Style & IconMask) == MB_ICONHAND;
+    Request.Owner = ShownX11Owner(Owner);
+    // The screen is the one the owner is on, or SDL's first; the X server's whole
+    // root where SDL knows of no screen.
+    const int Display = Owner ? SDL_GetWindowDisplayIndex(Owner) : 0;
+    SDL_Rect Bounds;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayBounds(Display < 0 ? 0 : Display, &Bounds) == 0) {
+        Request.ScreenX = Bounds.x;
+        Request.ScreenY = Bounds.y;
+        Request.ScreenWidth = Bounds.w;
+        Request.ScreenHeight = Bounds.h;
+    }
+    return winapi::ShowX11MessageBox(Request);
+}
+
+bool ShowWithSdl(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+{
     // One OK button that both Return and Escape press, as on Windows.
     const SDL_MessageBoxButtonData Ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
                                       IDOK, "OK"};
     SDL_MessageBoxData Data{};
     // A plain box has no symbol; SDL has no flag for that, it is the absence of the
     // others.
-    constexpr UINT IconMask = 0xF0;
-    Data.flags = (uType & IconMask) == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR : 0;
-    // An owner that is gone leaves the box without one rather than unshown.
-    Data.window = hWnd ? SDL_GetWindowFromID(hWnd.Value) : nullptr;
+    Data.flags = (Style & IconMask) == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR : 0;
+    Data.window = Owner;
     Data.title = Caption;
     Data.message = Text;
     Data.numbuttons = 1;
     Data.buttons = &Ok;
     int Pressed = 0;
     if (SDL_ShowMessageBox(&Data, &Pressed) != 0) {
-        // No report may be lost: where no box can be shown, it goes to standard error.
         platform::LogFailure("SDL_ShowMessageBox", SDL_GetError());
-        platform::LogFailure(Caption, Text);
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    // Windows captions a box without a caption "Error".
+    const char* Caption = lpCaption ? lpCaption : "Error";
+    const char* Text = lpText ? lpText : "";
+    // An owner that is gone leaves the box without one rather than unshown.
+    SDL_Window* Owner = hWnd ? SDL_GetWindowFromID(hWnd.Value) : nullptr;
+
+    // SDL on X11, or not started yet: the box is ours, on the display DISPLAY names.
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    const bool X11 = Driver == nullptr || std::strcmp(Driver, "x11") == 0;
+    if (!(X11 && ShowOnX11(Owner, Caption, Text, uType)) && !ShowWithSdl(Owner, Caption, Text, uType))
+        // No report may be lost: where no box can be shown, it goes to standard error.
+        platform::LogFailure(Caption, Text);
     return IDOK;
 }

@@ -11,26 +11,9 @@ namespace d3d8 {
 namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(FaultCall::Count)> CallNames = {
-    "Direct3DCreate8",
-    "GetAdapterDisplayMode",
-    "CreateDevice",
-    "TestCooperativeLevel",
-    "CreateVertexBuffer",
-    "CreateTexture",
-    "SetStreamSource",
-    "SetVertexShader",
-    "SetTexture",
-    "SetRenderState",
-    "SetTextureStageState",
-    "Clear",
-    "BeginScene",
-    "EndScene",
-    "DrawPrimitive",
-    "Present",
-    "Texture.LockRect",
-    "Texture.UnlockRect",
-    "VertexBuffer.Lock",
-    "VertexBuffer.Unlock",
+#define D3D8_FAULT_CALL_NAME(Enumerator, Name) Name,
+    D3D8_FAULT_CALLS(D3D8_FAULT_CALL_NAME)
+#undef D3D8_FAULT_CALL_NAME
 };
 
 struct NamedCode

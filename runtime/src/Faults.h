@@ -23,27 +23,34 @@
 
 namespace d3d8 {
 
+// Every call a plan can name: its enumerator and the name a plan uses for it. The
+// enumeration and the table of names are both made from this one list.
+#define D3D8_FAULT_CALLS(CALL)                                                                                     \
+    CALL(Direct3DCreate8, "Direct3DCreate8")                                                                       \
+    CALL(GetAdapterDisplayMode, "GetAdapterDisplayMode")                                                           \
+    CALL(CreateDevice, "CreateDevice")                                                                             \
+    CALL(TestCooperativeLevel, "TestCooperativeLevel")                                                             \
+    CALL(CreateVertexBuffer, "CreateVertexBuffer")                                                                 \
+    CALL(CreateTexture, "CreateTexture")                                                                           \
+    CALL(SetStreamSource, "SetStreamSource")                                                                       \
+    CALL(SetVertexShader, "SetVertexShader")                                                                       \
+    CALL(SetTexture, "SetTexture")                                                                                 \
+    CALL(SetRenderState, "SetRenderState")                                                                         \
+    CALL(SetTextureStageState, "SetTextureStageState")                                                             \
+    CALL(Clear, "Clear")                                                                                           \
+    CALL(BeginScene, "BeginScene")                                                                                 \
+    CALL(EndScene, "EndScene")                                                                                     \
+    CALL(DrawPrimitive, "DrawPrimitive")                                                                           \
+    CALL(Present, "Present")                                                                                       \
+    CALL(TextureLockRect, "Texture.LockRect")                                                                      \
+    CALL(TextureUnlockRect, "Texture.UnlockRect")                                                                  \
+    CALL(VertexBufferLock, "VertexBuffer.Lock")                                                                    \
+    CALL(VertexBufferUnlock, "VertexBuffer.Unlock")
+
 enum class FaultCall : std::uint8_t {
-    Direct3DCreate8,
-    GetAdapterDisplayMode,
-    CreateDevice,
-    TestCooperativeLevel,
-    CreateVertexBuffer,
-    CreateTexture,
-    SetStreamSource,
-    SetVertexShader,
-    SetTexture,
-    SetRenderState,
-    SetTextureStageState,
-    Clear,
-    BeginScene,
-    EndScene,
-    DrawPrimitive,
-    Present,
-    TextureLockRect,
-    TextureUnlockRect,
-    VertexBufferLock,
-    VertexBufferUnlock,
+#define D3D8_FAULT_CALL_ENUMERATOR(Enumerator, Name) Enumerator,
+    D3D8_FAULT_CALLS(D3D8_FAULT_CALL_ENUMERATOR)
+#undef D3D8_FAULT_CALL_ENUMERATOR
     Count
 };
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path SuiteDir = fs::path(FISHTANK_SHARED_DIR) / "bmpsuite";
+const fs::path SuiteDir = FISHTANK_BMPSUITE_DIR;
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& Path)
 {
@@ -37,25 +37,16 @@ struct Reference
     std::vector<std::uint8_t> Rgba;
 };
 
-// Reads a PNG as 8-bit RGBA. 16-bit channels are scaled with rounding, not gamma
-// converted: the references store the same colour values as the BMP files.
-Reference ReadPng(const fs::path& Path)
+// libpng reports an error by jumping back to the setjmp here. Nothing this function
+// changes after the setjmp is its own (the picture and its rows belong to the caller),
+// so the jump finds every local as it was.
+bool DecodePng(std::FILE* File, Reference& Result, std::vector<png_bytep>& Rows)
 {
-    Reference Result;
-    std::vector<png_bytep> Rows;
-    std::FILE* File = std::fopen(Path.c_str(), "rb");
-    if (File == nullptr) {
-        ADD_FAILURE() << "cannot open " << Path;
-        return Result;
-    }
     png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop Info = Png != nullptr ? png_create_info_struct(Png) : nullptr;
     if (Info == nullptr || setjmp(png_jmpbuf(Png))) {
-        ADD_FAILURE() << "cannot read " << Path;
         png_destroy_read_struct(&Png, &Info, nullptr);
-        std::fclose(File);
-        Result.Rgba.clear();
-        return Result;
+        return false;
     }
     png_init_io(Png, File);
     png_read_info(Png, Info);
@@ -72,6 +63,24 @@ Reference ReadPng(const fs::path& Path)
         Rows[y] = Result.Rgba.data() + y * std::size_t(Result.Width) * 4;
     png_read_image(Png, Rows.data());
     png_destroy_read_struct(&Png, &Info, nullptr);
+    return true;
+}
+
+// Reads a PNG as 8-bit RGBA. 16-bit channels are scaled with rounding, not gamma
+// converted: the references store the same colour values as the BMP files.
+Reference ReadPng(const fs::path& Path)
+{
+    Reference Result;
+    std::FILE* File = std::fopen(Path.c_str(), "rb");
+    if (File == nullptr) {
+        ADD_FAILURE() << "cannot open " << Path;
+        return Result;
+    }
+    std::vector<png_bytep> Rows;
+    if (!DecodePng(File, Result, Rows)) {
+        ADD_FAILURE() << "cannot read " << Path;
+        Result.Rgba.clear();
+    }
     std::fclose(File);
     return Result;
 }
@@ -193,9 +202,11 @@ TEST_F(BmpSuite, GoodFilesMatchTheirReferences)
 
 TEST_F(BmpSuite, QuestionableFilesMatchTheirReferencesOrAreRefused)
 {
+    const std::vector<std::string> Files = FilesIn("q");
+    ASSERT_FALSE(Files.empty());
     std::string Accepted;
     std::string Refused;
-    for (const std::string& File : FilesIn("q")) {
+    for (const std::string& File : Files) {
         SCOPED_TRACE(File);
         TBitmap Bitmap;
         try {
@@ -218,6 +229,8 @@ TEST_F(BmpSuite, BadAndForeignFilesFailCleanly)
 {
     std::vector<std::string> Files = FilesIn("b");
     const std::vector<std::string> Foreign = FilesIn("x");
+    ASSERT_FALSE(Files.empty());
+    ASSERT_FALSE(Foreign.empty());
     Files.insert(Files.end(), Foreign.begin(), Foreign.end());
     for (const std::string& File : Files) {
         SCOPED_TRACE(File);

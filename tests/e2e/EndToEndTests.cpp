@@ -2,8 +2,11 @@
 // the program reports, and that it always leaves cleanly.
 #include "ProgramTest.h"
 
+#include <cctype>
 #include <filesystem>
-#include <thread>
+#include <optional>
+#include <ostream>
+#include <tuple>
 
 namespace {
 
@@ -12,7 +15,6 @@ using namespace std::chrono_literals;
 using namespace e2e;
 using testsupport::Image;
 using testsupport::Process;
-using testsupport::Rect;
 using testsupport::RunCommand;
 
 enum class Runtime {
@@ -69,20 +71,18 @@ protected:
         EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
     }
 
-    Image Shot(unsigned long Window, const std::string& Name) { return ProgramTest::Shot(X->ClientRect(Window), Name); }
+    Image ShotWhen(unsigned long Window, const std::string& Name, const std::function<bool(const Image&)>& Wanted)
+    {
+        return ProgramTest::ShotWhen(X->ClientRect(Window), Name, Wanted);
+    }
 
     // On a desktop of fewer colours the back buffer takes its format, R5G6B5 or
     // X1R5G5B5, in which cyan and both key colours are still exact.
     void ExpectTheSchoolOn(const char* Screen)
     {
         ASSERT_NO_FATAL_FAILURE(Launch({.Screen = Screen}));
-        const unsigned long Window = MainWindow();
-        std::this_thread::sleep_for(300ms);
-        const Image Picture = Shot(Window, "school");
-        const Colours Seen = CountColours(Picture);
-        EXPECT_EQ(Seen.KeyColoured, 0u);
-        EXPECT_GT(Seen.Cyan, Picture.Pixels.size() / 10);
-        EXPECT_GT(Seen.Other, 0u);
+        const unsigned long Window = RenderingMainWindow();
+        ShotWhen(Window, "school", testsupport::ShowsTheSchool);
         ExpectCleanExit(Window);
     }
 };
@@ -90,21 +90,19 @@ protected:
 TEST_F(EndToEndTest, WindowOpensCentredAtItsSizeAndShowsTheFrameRate)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectProgramSizeCentred(X->ClientRect(Window));
 
     // The rate keeps being updated.
-    const std::string First = X->Name(Window);
-    const std::string Later = NextCaption(Window, First);
-    EXPECT_NE(Later, First);
-    EXPECT_TRUE(IsRateCaption(Later)) << Later;
+    EXPECT_TRUE(CaptionChangesFrom(Window, X->Name(Window)));
+    EXPECT_TRUE(IsRateCaption(X->Name(Window))) << X->Name(Window);
     ExpectCleanExit(Window);
 }
 
 TEST_F(EndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectTheSchoolSwimsIn(X->ClientRect(Window));
     ExpectCleanExit(Window);
 }
@@ -123,11 +121,8 @@ TEST_F(EndToEndTest, WithoutPicturesTheFrameIsCyanEverywhere)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {}}));
     DismissBox("fishtank");
-    const unsigned long Window = MainWindow();
-    std::this_thread::sleep_for(200ms);
-    const Image Picture = Shot(Window, "empty");
-    for (std::uint32_t P : Picture.Pixels)
-        ASSERT_EQ(P, Cyan);
+    const unsigned long Window = RenderingMainWindow();
+    ShotWhen(Window, "empty", AllCyan);
     ExpectCleanExit(Window);
 }
 
@@ -135,7 +130,7 @@ TEST_F(EndToEndTest, AnUnreadablePictureIsReportedAndTheProgramRunsOn)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Pictures = {"Fish1.bmp"}}));
     DismissBox("fishtank");
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectNoBoxFor(300ms);
     ExpectCleanExit(Window);
 }
@@ -149,13 +144,12 @@ TEST_F(EndToEndTest, WithoutTheRuntimeEachStepIsReportedInOrder)
     ExpectNoBoxFor(500ms);
 
     // No frame was ever drawn: the caption is the window's own, the face the button face.
-    const unsigned long Window = MainWindow("frmD3D");
-    const Image Picture = Shot(Window, "button-face");
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
+    const Image Picture = ShotWhen(Window, "button-face", [](const Image& P) { return !P.Pixels.empty(); });
     EXPECT_NE(Picture.At(Picture.Width / 2, Picture.Height / 2), Cyan);
     Press(Window, "Escape");
-    std::optional<int> Code = Program->Wait(10s);
-    ASSERT_TRUE(Code);
-    EXPECT_EQ(*Code, 0);
+    EXPECT_EQ(Program->Wait(10s), std::optional(0));
 }
 
 TEST_F(EndToEndTest, ARuntimeInTheWorkingDirectoryIsNeverLoaded)
@@ -164,61 +158,122 @@ TEST_F(EndToEndTest, ARuntimeInTheWorkingDirectoryIsNeverLoaded)
     DismissBox("InitD3D");
     DismissBox("InitVB");
     DismissBox("Render");
-    const unsigned long Window = MainWindow("frmD3D");
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
     Press(Window, "Escape");
-    EXPECT_EQ(Program->Wait(10s).value_or(-1), 0);
+    EXPECT_EQ(Program->Wait(10s), std::optional(0));
 }
 
-TEST_F(EndToEndTest, EveryFailingDirect3DCallIsReportedUnderItsStep)
+// One failing Direct3D call and the boxes it brings, captioned with the steps that
+// report them, in order.
+struct FailingCall
 {
-    // Texture calls fail at their first use: later ones may belong to a Mirror, which
-    // reports nothing, depending on the school the clock seeds.
-    const struct
-    {
-        const char* Faults;
-        std::vector<std::string> Boxes;
-    } Cases[] = {
-        {"Direct3DCreate8=always", {"InitD3D", "InitVB", "Render"}},
-        {"GetAdapterDisplayMode=always:D3DERR_NOTAVAILABLE", {"InitD3D", "InitVB", "Render"}},
-        {"CreateDevice=always:D3DERR_INVALIDCALL", {"InitD3D", "InitVB", "Render"}},
-        {"CreateVertexBuffer=always:E_OUTOFMEMORY", {"InitVB", "Render"}},
-        {"SetStreamSource=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
-        {"SetVertexShader=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
-        {"CreateTexture=1:D3DERR_OUTOFVIDEOMEMORY", {"InitTexture", "Render"}},
-        {"Texture.LockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
-        {"Texture.UnlockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
-        {"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}},
-        {"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}},
-        {"EndScene=5:D3DERR_INVALIDCALL", {"Render"}},
-        {"Present=5:D3DERR_DEVICELOST", {"Render"}},
-    };
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.Faults);
-        ASSERT_NO_FATAL_FAILURE(Launch({.Faults = Case.Faults}));
-        for (const std::string& Caption : Case.Boxes)
-            DismissBox(Caption);
-        ExpectNoBoxFor(300ms);
-        const unsigned long Window = MainWindow("frmD3D");
-        ExpectCleanExit(Window);
-        TearDown();
-    }
+    const char* Faults;
+    std::vector<std::string> Boxes;
+};
+
+void PrintTo(const FailingCall& Call, std::ostream* Out)
+{
+    *Out << Call.Faults;
 }
+
+class FailingCallTest : public EndToEndTest, public ::testing::WithParamInterface<FailingCall>
+{
+};
+
+TEST_P(FailingCallTest, IsReportedUnderItsStep)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({.Faults = GetParam().Faults}));
+    for (const std::string& Caption : GetParam().Boxes)
+        DismissBox(Caption);
+    ExpectNoBoxFor(300ms);
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
+    ExpectCleanExit(Window);
+}
+
+// Texture calls fail at their first use: later ones may belong to a Mirror, which
+// reports nothing, depending on the school the clock seeds.
+INSTANTIATE_TEST_SUITE_P(
+    EveryCall, FailingCallTest,
+    ::testing::Values(FailingCall{"Direct3DCreate8=always", {"InitD3D", "InitVB", "Render"}},
+                      FailingCall{"GetAdapterDisplayMode=always:D3DERR_NOTAVAILABLE", {"InitD3D", "InitVB", "Render"}},
+                      FailingCall{"CreateDevice=always:D3DERR_INVALIDCALL", {"InitD3D", "InitVB", "Render"}},
+                      FailingCall{"CreateVertexBuffer=always:E_OUTOFMEMORY", {"InitVB", "Render"}},
+                      FailingCall{"SetStreamSource=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
+                      FailingCall{"SetVertexShader=always:D3DERR_INVALIDCALL", {"InitVB", "Render"}},
+                      FailingCall{"CreateTexture=1:D3DERR_OUTOFVIDEOMEMORY", {"InitTexture", "Render"}},
+                      FailingCall{"Texture.LockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
+                      FailingCall{"Texture.UnlockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
+                      FailingCall{"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}},
+                      FailingCall{"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}},
+                      FailingCall{"EndScene=5:D3DERR_INVALIDCALL", {"Render"}},
+                      FailingCall{"Present=5:D3DERR_DEVICELOST", {"Render"}}),
+    // Named after the failing call: "Texture.LockRect=1:..." runs as TextureLockRect.
+    [](const ::testing::TestParamInfo<FailingCall>& Info) {
+        std::string Name;
+        for (const char* C = Info.param.Faults; *C != '=' && *C != '\0'; ++C)
+            if (std::isalnum(static_cast<unsigned char>(*C)))
+                Name += *C;
+        return Name;
+    });
+
+// Every box the program can show, with and without a window manager: those of the
+// start, before the main window is shown, and "Render" once it is. Each is checked to
+// be centred as it is dismissed.
+struct BoxesShown
+{
+    const char* Name;
+    LaunchOptions Launch;
+    std::vector<std::string> Boxes;
+};
+
+void PrintTo(const BoxesShown& Shown, std::ostream* Out)
+{
+    *Out << Shown.Name;
+}
+
+class BoxPlacementTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<BoxesShown, bool>>
+{
+};
+
+TEST_P(BoxPlacementTest, EveryBoxIsCentred)
+{
+    const auto& [Shown, WindowManager] = GetParam();
+    LaunchOptions Options = Shown.Launch;
+    Options.WindowManager = WindowManager;
+    ASSERT_NO_FATAL_FAILURE(Launch(Options));
+    for (const std::string& Caption : Shown.Boxes)
+        DismissBox(Caption);
+    Press(MainWindow(), "Escape");
+    EXPECT_EQ(Program->Wait(10s), std::optional(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, BoxPlacementTest,
+    ::testing::Combine(
+        ::testing::Values(BoxesShown{"UnreadablePicture", {.Pictures = {}}, {"fishtank"}},
+                          BoxesShown{"NoRuntime", {.Library = Runtime::Missing}, {"InitD3D", "InitVB", "Render"}},
+                          BoxesShown{"NoTexture", {.Faults = "CreateTexture=1"}, {"InitTexture", "Render"}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<BoxesShown, bool>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) +
+               (std::get<1>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
+    });
 
 TEST_F(EndToEndTest, AFailingBufferLockLeavesOutOneFishAndReportsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Faults = "VertexBuffer.Lock=always:D3DERR_INVALIDCALL"}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectNoBoxFor(300ms);
-    const Image Picture = Shot(Window, "no-fish");
-    for (std::uint32_t P : Picture.Pixels)
-        ASSERT_EQ(P, Cyan);
+    ShotWhen(Window, "no-fish", AllCyan);
     ExpectCleanExit(Window);
 }
 
 TEST_F(EndToEndTest, MinimisingPausesAndRestoringResumes)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.WindowManager = true}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectMinimiseFreezesAndRestoreResumes(Window);
     ExpectCleanExit(Window);
 }
@@ -229,11 +284,13 @@ TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
     DismissBox("Render");
     ExpectNoBoxFor(500ms);
 
-    const unsigned long Window = MainWindow("frmD3D");
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
     const std::string Id = std::to_string(Window);
+    // Moved away from the middle of the screen, the window takes its next box with it.
+    RunCommand({"xdotool", "windowmove", "--sync", Id, "40", "30"}, Server->Display());
     RunCommand({"xdotool", "windowminimize", "--sync", Id}, Server->Display());
-    std::this_thread::sleep_for(200ms);
-    ExpectNoBoxFor(200ms);
+    ExpectNoBoxFor(400ms);
     RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
     DismissBox("Render");
     ExpectNoBoxFor(500ms);

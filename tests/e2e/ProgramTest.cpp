@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace e2e {
 
@@ -37,20 +37,6 @@ bool IsRateCaption(const std::string& Name)
         if (!std::isdigit(static_cast<unsigned char>(Rate[i])))
             return false;
     return true;
-}
-
-Colours CountColours(const testsupport::Image& Picture)
-{
-    Colours Count;
-    for (std::uint32_t P : Picture.Pixels) {
-        if (P == Cyan)
-            ++Count.Cyan;
-        else if (P == Green || P == Red)
-            ++Count.KeyColoured;
-        else
-            ++Count.Other;
-    }
-    return Count;
 }
 
 void ProgramTest::TearDown()
@@ -94,19 +80,24 @@ std::string ProgramTest::Stderr() const
     return Text.str();
 }
 
-unsigned long ProgramTest::MainWindow(const std::string& Named)
+unsigned long ProgramTest::MainWindow()
 {
-    std::optional<unsigned long> Window =
-        Named.empty() ? X->WaitForWindow(IsRateCaption, 20s) : X->WaitForWindowNamed(Named, 20s);
+    std::optional<unsigned long> Window = X->WaitForMainWindowOf(Program->Pid(), 20s);
     EXPECT_TRUE(Window) << "no main window; stderr:\n" << Stderr();
     return Window.value_or(0);
 }
 
+unsigned long ProgramTest::RenderingMainWindow()
+{
+    const unsigned long Window = MainWindow();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return IsRateCaption(X->Name(Window)); }, 20s))
+        << "the caption never showed the rate: \"" << X->Name(Window) << "\"";
+    return Window;
+}
+
 void ProgramTest::Press(unsigned long Window, const char* Key)
 {
-    const std::string Id = std::to_string(Window);
-    RunCommand({"xdotool", "windowfocus", "--sync", Id}, Server->Display());
-    RunCommand({"xdotool", "key", "--clearmodifiers", Key}, Server->Display());
+    testsupport::PressKey(Server->Display(), Window, Key);
 }
 
 void ProgramTest::DismissBox(const std::string& Caption)
@@ -114,6 +105,7 @@ void ProgramTest::DismissBox(const std::string& Caption)
     std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 20s);
     ASSERT_TRUE(Box) << "no \"" << Caption << "\" box; stderr:\n" << Stderr();
     EXPECT_EQ(OpenBoxes(), std::vector<std::string>{Caption});
+    ExpectCentred(*Box, Caption);
 
     // The next box may come up in a window with the same id, so a box is known by
     // its id and its caption together. A box that has only just been mapped may
@@ -121,10 +113,37 @@ void ProgramTest::DismissBox(const std::string& Caption)
     auto Showing = [&] { return X->Viewable(*Box) && X->Name(*Box) == Caption; };
     for (int Attempt = 0; Attempt < 10 && Showing(); ++Attempt) {
         Press(*Box, "Return");
-        for (int Wait = 0; Wait < 50 && Showing(); ++Wait)
-            std::this_thread::sleep_for(20ms);
+        testsupport::WaitUntil([&] { return !Showing(); }, 1s);
     }
     ASSERT_FALSE(Showing()) << "the \"" << Caption << "\" box stayed";
+}
+
+// A box is centred, frame and all, as a standard box is: on the main window where that
+// is shown, on the screen otherwise. A window manager may move it once it has framed
+// it, so the test waits for it to settle.
+void ProgramTest::ExpectCentred(unsigned long Box, const std::string& Caption)
+{
+    using Point = std::pair<int, int>;
+    const auto Centre = [](const testsupport::Rect& Area) {
+        return Point(Area.X + Area.Width / 2, Area.Y + Area.Height / 2);
+    };
+    const auto Expected = [&] {
+        std::vector<unsigned long> Shown;
+        for (unsigned long W : X->WindowsOf(Program->Pid()))
+            if (!X->IsDialog(W) && X->Name(W) != Caption)
+                Shown.push_back(W);
+        return Shown.size() == 1 ? Centre(X->OuterRect(Shown[0])) : Centre(X->RootRect());
+    };
+    Point Seen, Wanted;
+    const bool Centred = testsupport::WaitUntil(
+        [&] {
+            Seen = Centre(X->OuterRect(Box));
+            Wanted = Expected();
+            return std::abs(Seen.first - Wanted.first) <= 1 && std::abs(Seen.second - Wanted.second) <= 1;
+        },
+        2s);
+    EXPECT_TRUE(Centred) << "the \"" << Caption << "\" box is centred on " << Seen.first << "," << Seen.second
+                         << ", not on " << Wanted.first << "," << Wanted.second;
 }
 
 std::vector<std::string> ProgramTest::OpenBoxes()
@@ -137,11 +156,15 @@ std::vector<std::string> ProgramTest::OpenBoxes()
 
 void ProgramTest::ExpectNoBoxFor(std::chrono::milliseconds Period)
 {
-    const auto Deadline = std::chrono::steady_clock::now() + Period;
-    while (std::chrono::steady_clock::now() < Deadline) {
-        ASSERT_EQ(OpenBoxes(), std::vector<std::string>{});
-        std::this_thread::sleep_for(50ms);
-    }
+    // Watched throughout, since a box may come and go between two looks.
+    std::vector<std::string> Open;
+    testsupport::WaitUntil(
+        [&] {
+            Open = OpenBoxes();
+            return !Open.empty();
+        },
+        Period, 10ms);
+    EXPECT_EQ(Open, std::vector<std::string>{});
 }
 
 void ProgramTest::ExpectProgramSizeCentred(const testsupport::Rect& Area)
@@ -152,13 +175,26 @@ void ProgramTest::ExpectProgramSizeCentred(const testsupport::Rect& Area)
     EXPECT_EQ(Area.Y, (768 - 327) / 2);
 }
 
-std::string ProgramTest::NextCaption(unsigned long Window, const std::string& Shown)
+bool ProgramTest::CaptionChangesFrom(unsigned long Window, const std::string& Shown,
+                                     std::chrono::milliseconds Timeout)
 {
-    std::string Caption = Shown;
-    for (int i = 0; i < 500 && Caption == Shown; ++i) {
-        std::this_thread::sleep_for(20ms);
-        Caption = X->Name(Window);
-    }
+    return testsupport::WaitUntil([&] { return X->Name(Window) != Shown; }, Timeout);
+}
+
+std::string ProgramTest::SettledCaption(unsigned long Window, std::chrono::milliseconds Settle)
+{
+    std::string Caption = X->Name(Window);
+    auto Since = std::chrono::steady_clock::now();
+    const bool Settled = testsupport::WaitUntil(
+        [&] {
+            if (const std::string Now = X->Name(Window); Now != Caption) {
+                Caption = Now;
+                Since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - Since >= Settle;
+        },
+        20s);
+    EXPECT_TRUE(Settled) << "the caption kept changing: \"" << Caption << "\"";
     return Caption;
 }
 
@@ -169,41 +205,40 @@ void ProgramTest::ExpectMinimiseFreezesAndRestoreResumes(unsigned long Window)
     // A frame under way when the window went may still show its rate, and on a busy
     // machine a frame can take a while; the caption that then holds for a second is
     // the paused one, and it must hold for another.
-    const auto StandsStill = [&](const std::string& Caption) {
-        for (int i = 0; i < 50; ++i) {
-            std::this_thread::sleep_for(20ms);
-            if (X->Name(Window) != Caption)
-                return false;
-        }
-        return true;
-    };
-    std::string Paused = X->Name(Window);
-    for (int Attempt = 0; Attempt < 10 && !StandsStill(Paused); ++Attempt)
-        Paused = X->Name(Window);
-    EXPECT_TRUE(StandsStill(Paused)) << "the caption kept changing while minimised";
+    const std::string Paused = SettledCaption(Window, 1s);
+    EXPECT_FALSE(CaptionChangesFrom(Window, Paused, 1s)) << "the caption kept changing while minimised";
 
     RunCommand({"xdotool", "windowactivate", "--sync", Id}, Server->Display());
-    EXPECT_NE(NextCaption(Window, Paused), Paused);
+    EXPECT_TRUE(CaptionChangesFrom(Window, Paused)) << "frames did not resume on restore";
 }
 
 void ProgramTest::ExpectTheSchoolSwimsIn(const testsupport::Rect& Area)
 {
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Image First = Shot(Area, "first");
-    std::this_thread::sleep_for(1s);
-    const testsupport::Image Second = Shot(Area, "second");
-
-    const Colours Seen = CountColours(First);
-    EXPECT_EQ(Seen.KeyColoured, 0u);
-    EXPECT_GT(Seen.Cyan, First.Pixels.size() / 10);
-    EXPECT_GT(Seen.Other, First.Pixels.size() / 20);
-    EXPECT_NE(First.Pixels, Second.Pixels) << "the fish did not move";
+    const testsupport::Image First = ShotWhen(Area, "first", testsupport::ShowsTheSchool);
+    const testsupport::Image Second =
+        ShotWhen(Area, "second", [&](const testsupport::Image& Later) { return Later.Pixels != First.Pixels; });
+    EXPECT_TRUE(testsupport::ShowsTheSchool(Second));
 }
 
 testsupport::Image ProgramTest::Shot(const testsupport::Rect& Area, const std::string& Name)
 {
     testsupport::Image Picture = X->Capture(Area);
     testsupport::SavePng(Picture, (Folder / (Name + ".png")).string());
+    return Picture;
+}
+
+testsupport::Image ProgramTest::ShotWhen(const testsupport::Rect& Area, const std::string& Name,
+                                         const std::function<bool(const testsupport::Image&)>& Wanted)
+{
+    testsupport::Image Picture;
+    const bool Seen = testsupport::WaitUntil(
+        [&] {
+            Picture = X->Capture(Area);
+            return Wanted(Picture);
+        },
+        20s);
+    testsupport::SavePng(Picture, (Folder / (Name + ".png")).string());
+    EXPECT_TRUE(Seen) << "the window never showed what was expected; see " << (Folder / (Name + ".png"));
     return Picture;
 }
 

@@ -1,8 +1,11 @@
 // What the end-to-end tests of both builds share: a private X server (with openbox if
 // asked), a scratch folder with the pictures the program reads, and the program's
-// windows and boxes as a user meets them, found by their captions.
+// windows and boxes as a user meets them: the main window found by its process (its
+// caption may already be the rate), boxes by their captions. Every wait is for a
+// condition, within a bound.
 #pragma once
 
+#include <Frames.h>
 #include <Xvfb.h>
 #include <XWindows.h>
 
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,22 +22,14 @@
 
 namespace e2e {
 
-constexpr std::uint32_t Cyan = 0x00FFFF;
-constexpr std::uint32_t Green = 0x00FF00;
-constexpr std::uint32_t Red = 0xFF0000;
+using testsupport::AllCyan;
+using testsupport::Colours;
+using testsupport::CountColours;
+using testsupport::Cyan;
 extern const std::vector<std::string> AllFish;
 
 // "FPS = " and a rate of at least six characters: spaces, digits, "." and two digits.
 bool IsRateCaption(const std::string& Name);
-
-// The pixels of a picture of the client area, by what they show.
-struct Colours
-{
-    std::size_t Cyan = 0;
-    std::size_t KeyColoured = 0; // pure green or pure red, which no fish may show
-    std::size_t Other = 0;       // fish
-};
-Colours CountColours(const testsupport::Image& Picture);
 
 class ProgramTest : public ::testing::Test
 {
@@ -49,27 +45,38 @@ protected:
     std::filesystem::path WorkFolder() const { return Folder / "work"; }
     std::filesystem::path BinFolder() const { return Folder / "bin"; }
 
-    // The main window, once it shows the frame rate (or, with Named, that caption).
-    unsigned long MainWindow(const std::string& Named = "");
+    // The program's main window, once it is shown.
+    unsigned long MainWindow();
+    // The main window once its caption shows the frame rate: frames are being drawn.
+    unsigned long RenderingMainWindow();
     // Gives the window the keyboard, as a click would, and types Key.
     void Press(unsigned long Window, const char* Key);
-    // Waits for a box with this caption, checks it is the only one, and dismisses it
-    // with Return.
+    // Waits for a box with this caption, checks it is the only one and where it is,
+    // and dismisses it with Return.
     void DismissBox(const std::string& Caption);
     std::vector<std::string> OpenBoxes();
+    void ExpectCentred(unsigned long Box, const std::string& Caption);
+    // No box comes up while Period passes, watched throughout.
     void ExpectNoBoxFor(std::chrono::milliseconds Period);
     // Area is 308 x 327 and in the middle of the 1024 x 768 desktop.
     static void ExpectProgramSizeCentred(const testsupport::Rect& Area);
-    // The caption once it is no longer Shown, or Shown when it stays for seconds.
-    std::string NextCaption(unsigned long Window, const std::string& Shown);
+    // Whether the caption changes from Shown within Timeout: frames are drawn.
+    bool CaptionChangesFrom(unsigned long Window, const std::string& Shown,
+                            std::chrono::milliseconds Timeout = std::chrono::seconds(10));
+    // The caption once it has stood still for Settle, which it does once no frames are
+    // drawn.
+    std::string SettledCaption(unsigned long Window, std::chrono::milliseconds Settle);
     // Minimises the window and gives it back through openbox; the caption must stand
     // still in between and change again after.
     void ExpectMinimiseFreezesAndRestoreResumes(unsigned long Window);
-    // Two pictures of Area a second apart: cyan and fish without their key colours,
-    // and the fish moved.
+    // The school in Area: cyan and fish without their key colours, and the fish moving.
     void ExpectTheSchoolSwimsIn(const testsupport::Rect& Area);
     // What the screen shows in Area, saved beside the test's files as Name.png.
     testsupport::Image Shot(const testsupport::Rect& Area, const std::string& Name);
+    // The first picture of Area that satisfies Wanted, waited for, saved as Name.png;
+    // a failure, and the last picture seen, when none comes.
+    testsupport::Image ShotWhen(const testsupport::Rect& Area, const std::string& Name,
+                                const std::function<bool(const testsupport::Image&)>& Wanted);
 
     std::unique_ptr<testsupport::XvfbServer> Server;
     std::unique_ptr<testsupport::XDisplay> X;

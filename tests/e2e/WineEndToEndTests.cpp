@@ -8,7 +8,6 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -107,13 +106,11 @@ protected:
 TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectProgramSizeCentred(X->OuterRect(Window));
 
-    const std::string First = X->Name(Window);
-    const std::string Later = NextCaption(Window, First);
-    EXPECT_NE(Later, First);
-    EXPECT_TRUE(IsRateCaption(Later)) << Later;
+    EXPECT_TRUE(CaptionChangesFrom(Window, X->Name(Window)));
+    EXPECT_TRUE(IsRateCaption(X->Name(Window))) << X->Name(Window);
 
     // Closed from the desktop (Alt+F4, as the system menu's Close), it ends as by Escape.
     ExpectCleanExit(Window, "alt+F4");
@@ -122,7 +119,7 @@ TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)
 TEST_F(WineEndToEndTest, TheSchoolSwimsOverCyanWithoutItsKeyColours)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     const Rect Client = ClientArea(Window);
     EXPECT_LT(Client.Width, 308);
     EXPECT_LT(Client.Height, 327);
@@ -146,7 +143,7 @@ TEST_F(WineEndToEndTest, AMissingPictureIsShownInTheToolkitsBoxAndTheProgramRuns
     EXPECT_EQ(Report.Owner, "none");
     DismissBox("fishtank");
 
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectNoBoxFor(500ms);
     const Image Picture = Shot(ClientArea(Window), "runs-on");
     const Colours Seen = CountColours(Picture);
@@ -165,7 +162,8 @@ TEST_F(WineEndToEndTest, WithoutDirect3DEachStepIsReportedInOrderWithItsText)
     ExpectNoBoxFor(500ms);
 
     // No frame was ever drawn: the caption is the window's own, the face the button face.
-    const unsigned long Window = MainWindow("frmD3D");
+    const unsigned long Window = MainWindow();
+    EXPECT_EQ(X->Name(Window), "frmD3D");
     const Rect Outer = X->OuterRect(Window);
     const Image Middle = Shot({Outer.X + Outer.Width / 2, Outer.Y + Outer.Height / 2, 1, 1}, "middle");
     EXPECT_EQ(Middle.At(0, 0), 0xD4D0C8u) << "not the button face";
@@ -175,7 +173,7 @@ TEST_F(WineEndToEndTest, WithoutDirect3DEachStepIsReportedInOrderWithItsText)
 TEST_F(WineEndToEndTest, MinimisingPausesAndRestoringResumes)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
-    const unsigned long Window = MainWindow();
+    const unsigned long Window = RenderingMainWindow();
     ExpectMinimiseFreezesAndRestoreResumes(Window);
     ExpectCleanExit(Window);
 }

@@ -118,7 +118,12 @@ protected:
         while (Program.Running()) {
             ASSERT_LT(std::chrono::steady_clock::now(), Deadline) << Argv.back() << " did not end";
             for (const unsigned long Window : X.FindWindows(Shown)) {
-                const std::string Scene = X.Name(Window).substr(0, X.Name(Window).size() - 6);
+                // The caption may have moved on since the window was found: it is read
+                // once, and a window no longer showing a scene waits for the next look.
+                const std::string Caption = X.Name(Window);
+                if (!Shown(Caption))
+                    continue;
+                const std::string Scene = Caption.substr(0, Caption.size() - 6);
                 if (fs::exists(Output / (Scene + ".seen")))
                     continue;
                 // Wine presents into a window of its own over the client area; SDL's

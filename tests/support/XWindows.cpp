@@ -4,7 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -40,6 +42,19 @@ void Walk(Display* D, Window W, const std::function<void(Window)>& Visit)
 }
 
 } // namespace
+
+bool WaitUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout,
+               std::chrono::milliseconds Interval)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    for (;;) {
+        if (Condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= Deadline)
+            return false;
+        std::this_thread::sleep_for(Interval);
+    }
+}
 
 bool SavePng(const Image& Picture, const std::string& Path)
 {
@@ -110,6 +125,43 @@ std::string XDisplay::Name(unsigned long W)
     return {};
 }
 
+std::optional<pid_t> XDisplay::Pid(unsigned long W)
+{
+    Display* D = Dpy(FDisplay);
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    std::optional<pid_t> Result;
+    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &Type, &Format,
+                           &Count, &After, &Data) == Success &&
+        Data && Count == 1 && Format == 32)
+        Result = pid_t(*reinterpret_cast<unsigned long*>(Data));
+    if (Data)
+        XFree(Data);
+    return Result;
+}
+
+bool XDisplay::IsDialog(unsigned long W)
+{
+    Display* D = Dpy(FDisplay);
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    bool Dialog = false;
+    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &Type,
+                           &Format, &Count, &After, &Data) == Success &&
+        Data && Format == 32) {
+        const Atom DialogType = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        const auto* Types = reinterpret_cast<const unsigned long*>(Data);
+        Dialog = std::find(Types, Types + Count, DialogType) != Types + Count;
+    }
+    if (Data)
+        XFree(Data);
+    return Dialog;
+}
+
 std::vector<unsigned long> XDisplay::Children(unsigned long W)
 {
     Window Root, Parent;
@@ -143,14 +195,15 @@ std::vector<unsigned long> XDisplay::FindWindows(const std::function<bool(const 
 std::optional<unsigned long> XDisplay::WaitForWindow(const std::function<bool(const std::string&)>& Match,
                                                      std::chrono::milliseconds Timeout)
 {
-    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
-    do {
-        std::vector<unsigned long> Found = FindWindows(Match);
-        if (Found.size() == 1)
-            return Found[0];
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < Deadline);
-    return std::nullopt;
+    std::optional<unsigned long> One;
+    WaitUntil(
+        [&] {
+            const std::vector<unsigned long> Found = FindWindows(Match);
+            One = Found.size() == 1 ? std::optional(Found[0]) : std::nullopt;
+            return One.has_value();
+        },
+        Timeout);
+    return One;
 }
 
 std::optional<unsigned long> XDisplay::WaitForWindowNamed(const std::string& WindowName,
@@ -159,15 +212,38 @@ std::optional<unsigned long> XDisplay::WaitForWindowNamed(const std::string& Win
     return WaitForWindow([&](const std::string& N) { return N == WindowName; }, Timeout);
 }
 
+std::vector<unsigned long> XDisplay::WindowsOf(pid_t ProcessGroup)
+{
+    std::vector<unsigned long> Found;
+    Display* D = Dpy(FDisplay);
+    Walk(D, DefaultRootWindow(D), [&](Window W) {
+        if (!Viewable(W))
+            return;
+        if (const std::optional<pid_t> Owner = Pid(W); Owner && getpgid(*Owner) == ProcessGroup)
+            Found.push_back(W);
+    });
+    return Found;
+}
+
+std::optional<unsigned long> XDisplay::WaitForMainWindowOf(pid_t ProcessGroup, std::chrono::milliseconds Timeout)
+{
+    std::optional<unsigned long> Main;
+    WaitUntil(
+        [&] {
+            std::vector<unsigned long> Candidates;
+            for (unsigned long W : WindowsOf(ProcessGroup))
+                if (!IsDialog(W))
+                    Candidates.push_back(W);
+            Main = Candidates.size() == 1 ? std::optional(Candidates[0]) : std::nullopt;
+            return Main.has_value();
+        },
+        Timeout);
+    return Main;
+}
+
 bool XDisplay::WaitUntilGone(unsigned long W, std::chrono::milliseconds Timeout)
 {
-    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
-    while (std::chrono::steady_clock::now() < Deadline) {
-        if (!Viewable(W))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return WaitUntil([&] { return !Viewable(W); }, Timeout);
 }
 
 Rect XDisplay::ClientRect(unsigned long W)

@@ -2,6 +2,8 @@
 // windows by name, their geometry, and their pixels.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,11 @@
 #include <vector>
 
 namespace testsupport {
+
+// Polls Condition every Interval until it holds or Timeout has passed; says whether it
+// held.
+bool WaitUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout,
+               std::chrono::milliseconds Interval = std::chrono::milliseconds(20));
 
 struct Rect
 {
@@ -47,9 +54,18 @@ public:
     std::optional<unsigned long> WaitForWindow(const std::function<bool(const std::string&)>& Match,
                                                std::chrono::milliseconds Timeout);
     std::optional<unsigned long> WaitForWindowNamed(const std::string& Name, std::chrono::milliseconds Timeout);
+    // Viewable windows that the processes of a process group say are their own
+    // (_NET_WM_PID): a program started as a Process, with whatever it starts (Wine
+    // under its script). Among them its main window: the one that is not a dialog,
+    // waited for until there is exactly one.
+    std::vector<unsigned long> WindowsOf(pid_t ProcessGroup);
+    std::optional<unsigned long> WaitForMainWindowOf(pid_t ProcessGroup, std::chrono::milliseconds Timeout);
     bool WaitUntilGone(unsigned long Window, std::chrono::milliseconds Timeout);
 
     std::string Name(unsigned long Window);
+    std::optional<pid_t> Pid(unsigned long Window);
+    // Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG).
+    bool IsDialog(unsigned long Window);
     // The windows directly inside Window.
     std::vector<unsigned long> Children(unsigned long Window);
     // The window's own area, in root coordinates.

@@ -256,4 +256,10 @@ CommandResult RunCommand(const std::vector<std::string>& Argv, const std::string
     return Result;
 }
 
+void PressKey(const std::string& Display, unsigned long Window, const char* Key)
+{
+    RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(Window)}, Display);
+    RunCommand({"xdotool", "key", "--clearmodifiers", Key}, Display);
+}
+
 } // namespace testsupport

@@ -78,4 +78,7 @@ struct CommandResult
 CommandResult RunCommand(const std::vector<std::string>& Argv, const std::string& Display,
                          std::chrono::milliseconds Timeout = std::chrono::seconds(10));
 
+// Gives Window the focus and presses Key (an xdotool key name) in it.
+void PressKey(const std::string& Display, unsigned long Window, const char* Key);
+
 } // namespace testsupport

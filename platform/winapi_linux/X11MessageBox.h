@@ -1,0 +1,31 @@
+// A message box drawn with Xlib: the caption, the text, an OK button, and for an error
+// box its symbol. It exists for where it appears: a standard box is centred on its
+// owner where the owner is shown, otherwise on the screen, which SDL's box is not.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+
+namespace winapi {
+
+struct X11BoxRequest
+{
+    std::string Caption;
+    std::string Text;
+    bool Error = false;        // shows the error symbol
+    std::optional<Window> Owner; // a shown window the box is modal to and centred on
+    // The screen to centre on when there is no owner, in root coordinates.
+    int ScreenX = 0;
+    int ScreenY = 0;
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+};
+
+// Shows the box on the X display DISPLAY names and returns once it is dismissed (by
+// its button, Return, Escape or Space, or by closing it). False, having shown nothing,
+// when there is no such display.
+bool ShowX11MessageBox(const X11BoxRequest& Request);
+
+} // namespace winapi

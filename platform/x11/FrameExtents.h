@@ -1,0 +1,35 @@
+// What an X11 window manager says about the frame it puts round a window
+// (_NET_FRAME_EXTENTS), read once it has framed the window, or asked for before the
+// window is first shown (_NET_REQUEST_FRAME_EXTENTS), so that a window can be placed
+// by its outer rectangle from the start.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <optional>
+
+namespace x11 {
+
+// In pixels per side.
+struct FrameExtents
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
+};
+
+// The frame as the window manager last said, if it did.
+std::optional<FrameExtents> FrameExtentsOf(Display* Connection, Window Target);
+
+// Asks the window manager for the frame it will draw around Target, which must not
+// have been mapped yet, and waits for the answer. The question selects Target's
+// property changes on Connection and drops the events it reads there, so a caller
+// selects its own events on Target afterwards. Nothing when no window manager runs, or
+// when it gives no answer within Patience.
+std::optional<FrameExtents> AskFrameExtents(Display* Connection, Window Target, std::chrono::milliseconds Patience);
+
+} // namespace x11
