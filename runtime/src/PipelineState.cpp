@@ -1,7 +1,5 @@
 #include "PipelineState.h"
 
-#include <cstring>
-
 namespace d3d8 {
 namespace {
 
@@ -11,11 +9,12 @@ struct RenderDefault
     DWORD Value;
 };
 
+// The compilers' own bit cast: std::bit_cast is missing from the C++ library of the
+// web build's compiler, and memcpy is no constant expression for clang.
 constexpr DWORD FloatBits(float Value)
 {
-    DWORD Bits;
-    std::memcpy(&Bits, &Value, sizeof Bits);
-    return Bits;
+    static_assert(sizeof(DWORD) == sizeof(float));
+    return __builtin_bit_cast(DWORD, Value);
 }
 
 // Every render state of Direct3D 8 and its documented default: the device knows a state

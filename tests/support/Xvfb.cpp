@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,36 +67,70 @@ Process::Process(const Options& Opts)
     if (Opts.Argv.empty())
         throw std::invalid_argument("Process: empty command");
 
-    posix_spawn_file_actions_t Actions;
-    if (posix_spawn_file_actions_init(&Actions) != 0)
-        throw std::runtime_error("posix_spawn_file_actions_init failed");
-    auto Redirect = [&](int Fd, const std::string& Path) {
-        if (!Path.empty() &&
-            posix_spawn_file_actions_addopen(&Actions, Fd, Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) != 0)
-            throw std::runtime_error("cannot redirect to " + Path);
-    };
-    Redirect(STDOUT_FILENO, Opts.StdoutPath);
-    Redirect(STDERR_FILENO, Opts.StderrPath);
-    if (!Opts.WorkingDirectory.empty() &&
-        posix_spawn_file_actions_addchdir_np(&Actions, Opts.WorkingDirectory.c_str()) != 0)
-        throw std::runtime_error("cannot change to " + Opts.WorkingDirectory);
-
-    // Its own process group, so that ending it ends whatever it started.
-    posix_spawnattr_t Attributes;
-    if (posix_spawnattr_init(&Attributes) != 0)
-        throw std::runtime_error("posix_spawnattr_init failed");
-    posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&Attributes, 0);
-
+    // Everything the child needs is made before it exists: between fork and exec it
+    // may call only what is safe after a fork in a process with threads.
     std::vector<std::string> Argv = Opts.Argv;
     std::vector<std::string> Env = MergedEnvironment(Opts);
     std::vector<char*> ArgvC = CStrings(Argv);
     std::vector<char*> EnvC = CStrings(Env);
-    int Error = posix_spawnp(&FPid, ArgvC[0], &Actions, &Attributes, ArgvC.data(), EnvC.data());
-    posix_spawnattr_destroy(&Attributes);
-    posix_spawn_file_actions_destroy(&Actions);
-    if (Error != 0)
+    const char* Directory = Opts.WorkingDirectory.empty() ? nullptr : Opts.WorkingDirectory.c_str();
+    const char* Stdout = Opts.StdoutPath.empty() ? nullptr : Opts.StdoutPath.c_str();
+    const char* Stderr = Opts.StderrPath.empty() ? nullptr : Opts.StderrPath.c_str();
+    const pid_t Parent = getpid();
+
+    // The child reports a failure before exec through this pipe, which exec closes.
+    int Report[2];
+    if (pipe2(Report, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+
+    FPid = fork();
+    if (FPid < 0) {
+        const int Error = errno;
+        close(Report[0]);
+        close(Report[1]);
         throw std::runtime_error("cannot start " + Opts.Argv[0] + ": " + std::strerror(Error));
+    }
+    if (FPid == 0) {
+        const auto Fail = [&](int Step) {
+            const int Failure[2] = {Step, errno};
+            [[maybe_unused]] const ssize_t Written = write(Report[1], Failure, sizeof Failure);
+            _exit(127);
+        };
+        // Its own process group, so that ending it ends whatever it started; and it
+        // ends with this process, even one killed outright (a test run's time-out),
+        // so that no server or program outlives its test.
+        if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            Fail(0);
+        if (getppid() != Parent)
+            _exit(127);
+        const auto Redirect = [&](int Fd, const char* Path) {
+            if (!Path)
+                return;
+            const int Opened = open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (Opened < 0 || dup2(Opened, Fd) < 0)
+                Fail(1);
+        };
+        Redirect(STDOUT_FILENO, Stdout);
+        Redirect(STDERR_FILENO, Stderr);
+        if (Directory && chdir(Directory) != 0)
+            Fail(2);
+        execvpe(ArgvC[0], ArgvC.data(), EnvC.data());
+        Fail(3);
+    }
+
+    close(Report[1]);
+    int Failure[2];
+    ssize_t Read;
+    do
+        Read = read(Report[0], Failure, sizeof Failure);
+    while (Read < 0 && errno == EINTR);
+    close(Report[0]);
+    if (Read == static_cast<ssize_t>(sizeof Failure)) {
+        Wait(std::chrono::seconds(3));
+        static constexpr const char* Steps[] = {"set up", "redirect output of", "change folder for", "start"};
+        throw std::runtime_error(std::string("cannot ") + Steps[Failure[0]] + " " + Opts.Argv[0] + ": " +
+                                 std::strerror(Failure[1]));
+    }
 }
 
 Process::~Process()

@@ -147,7 +147,10 @@ test('the school swims over cyan in a 308 x 327 window captioned with the rate, 
     const later = await canvasColours(page);
     assert.equal(later.keyColoured, 0);
     assert.notEqual(later.digest, first.digest, 'the fish swim');
-    assert.notEqual(await caption(page), shown, 'the rate is shown afresh');
+    // The rate is shown afresh each second, on the first frame after it, whenever the
+    // browser gives one.
+    await page.waitForFunction((before) => document.querySelector('.window h1').textContent !== before, shown,
+      { timeout: 10000 });
 
     await expectEscapeEndsTheProgram(page);
   });
