@@ -135,8 +135,9 @@ test('the school swims over cyan in a 308 x 327 window captioned with the rate, 
     const shown = await waitForRateCaption(page);
     assert.ok(isRateCaption(shown), shown);
     // The page's title is the caption with its runs of spaces made one, as browsers
-    // show titles.
-    assert.equal(await page.title(), shown.replace(/ +/g, ' '));
+    // show titles; both are read at one moment, since the rate moves on.
+    const [title, now] = await page.evaluate(() => [document.title, document.querySelector('.window h1').textContent]);
+    assert.equal(title, now.replace(/ +/g, ' '));
 
     const first = await canvasColours(page);
     assert.deepEqual([first.width, first.height], [308, 327]);
