@@ -97,9 +97,10 @@ Process::Process(const Options& Opts)
             _exit(127);
         };
         // Its own process group, so that ending it ends whatever it started; and it
-        // ends with this process, even one killed outright (a test run's time-out),
-        // so that no server or program outlives its test.
-        if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        // is told to end with this process, even one killed outright (a test run's
+        // time-out), so that no server or program outlives its test. SIGTERM, so that
+        // a script it runs can still end what it started in turn.
+        if (setpgid(0, 0) != 0 || prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
             Fail(0);
         if (getppid() != Parent)
             _exit(127);

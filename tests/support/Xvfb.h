@@ -14,8 +14,8 @@
 namespace testsupport {
 
 // A child process in a process group of its own. The destructor ends the group
-// (SIGTERM, then SIGKILL) if it still runs, and the child is killed when this process
-// dies, however it dies. Made by the test's own thread, which must outlive it.
+// (SIGTERM, then SIGKILL) if it still runs, and the child is sent SIGTERM when this
+// process dies, however it dies. Made by the test's own thread, which must outlive it.
 class Process
 {
 public:
