@@ -15,10 +15,16 @@ namespace {
 
 TEST(GetSystemTime, TellsTheTimeOfDayInUtc)
 {
-    const std::time_t Before = std::time(nullptr);
+    // Read from the same clock: time() may read a coarser one, which lags it by a tick.
+    const auto Seconds = [] {
+        timespec Now{};
+        EXPECT_EQ(clock_gettime(CLOCK_REALTIME, &Now), 0);
+        return Now.tv_sec;
+    };
+    const std::time_t Before = Seconds();
     SYSTEMTIME Now;
     GetSystemTime(&Now);
-    const std::time_t After = std::time(nullptr);
+    const std::time_t After = Seconds();
 
     std::tm Fields{};
     Fields.tm_year = Now.wYear - 1900;
