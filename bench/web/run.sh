@@ -4,8 +4,8 @@
 # the widest span writer the processor has), taking turns run after run; then the two
 # ways of presenting a frame to a canvas (present.html). Writes results/web.md.
 # Builds the native benchmark in build-bench (RelWithDebInfo, as bench/run.sh) and the
-# web one in build-web-bench (Release, as the page is served). Needs the page tests'
-# node packages (npm ci in tests/web).
+# web one in build-web-bench (Release, as the page is served), and installs the page
+# tests' node packages where they are missing.
 # Usage: bench/web/run.sh [RUNS]   (default 5)
 set -eu
 Root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,6 +18,8 @@ cmake --build "$Native" --target fishtank_bench -j2 >/dev/null
 cmake -S "$Root" -B "$Web" --toolchain "$Root/cmake/emscripten.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DFISHTANK_BUILD_TESTS=OFF -DFISHTANK_BUILD_BENCH=ON >/dev/null
 cmake --build "$Web" --target fishtank_web_bench -j2 >/dev/null
+[ -d "$Root/tests/web/node_modules/playwright-core" ] ||
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$Root/tests/web" --no-audit --no-fund --loglevel=error
 
 # "10 fish, 308x327: ours N ns..." -> N
 ours() { sed -n 's/.*: ours \([0-9]*\) ns.*/\1/p'; }
@@ -34,6 +36,10 @@ Out=$Root/bench/results/web.md
     while [ "$Run" -le "$Runs" ]; do
         N=$("$Native/fishtank_bench" --against-floor --quick | ours)
         W=$(node "$Root/tests/web/RunProgram.mjs" "$Web/bench/web" | ours)
+        if [ -z "$N" ] || [ -z "$W" ]; then
+            echo "bench/web/run.sh: run $Run gave no figure" >&2
+            exit 1
+        fi
         echo "| $Run | $N | $W | $(awk "BEGIN { printf \"%.2f\", $N / $W }") |"
         Run=$((Run + 1))
     done
