@@ -1,7 +1,9 @@
 // Drawing surfaces and colours of the toolkit.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "Graphics.hpp"
 
@@ -22,6 +24,16 @@ struct StretchCase
     int SourceWidth;
     int SourceHeight;
 };
+
+std::string NameOf(const StretchCase& Case)
+{
+    return std::to_string(Case.SourceWidth) + "x" + std::to_string(Case.SourceHeight);
+}
+
+void PrintTo(const StretchCase& Case, std::ostream* Out)
+{
+    *Out << NameOf(Case);
+}
 
 class StretchDraw : public ::testing::TestWithParam<StretchCase>
 {
@@ -74,7 +86,8 @@ TEST_P(StretchDraw, FillsTheTargetWithCopiesOfSourcePixels)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StretchDraw,
                          ::testing::Values(StretchCase{64, 32}, StretchCase{300, 200}, StretchCase{128, 128},
-                                           StretchCase{1, 1}, StretchCase{127, 129}));
+                                           StretchCase{1, 1}, StretchCase{127, 129}),
+                         [](const auto& Info) { return NameOf(Info.param); });
 
 TEST(Canvas, EmptySourceDrawsNothing)
 {

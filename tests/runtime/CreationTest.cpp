@@ -2,6 +2,8 @@
 // sized from the window, and what a device is refused with.
 #include "Harness.h"
 
+#include <ostream>
+
 namespace runtimetest {
 namespace {
 
@@ -10,6 +12,11 @@ struct DepthCase
     const char* Screen;
     D3DFORMAT Format;
 };
+
+void PrintTo(const DepthCase& Case, std::ostream* Out)
+{
+    *Out << Case.Screen;
+}
 
 class DisplayModeTest : public ::testing::TestWithParam<DepthCase>
 {
