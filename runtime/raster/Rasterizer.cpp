@@ -99,19 +99,26 @@ void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer)
         std::memcpy(Dest.Bits + J * Dest.Pitch, Dest.Bits, static_cast<std::size_t>(RowBytes));
 }
 
-void MeasureRows(const Texture& Source, RowExtent* Rows)
+bool MeasureTexels(const Texture& Source, RowExtent* Rows)
 {
+    bool Binary = true;
     for (std::int32_t Y = 0; Y < Source.Height; ++Y) {
         const std::uint8_t* Row = Source.Bits + std::int64_t{Y} * Source.Pitch;
-        const auto Shows = [Row](std::int32_t X) { return (Load32(Row + std::int64_t{X} * 4) >> 24) != 0; };
+        const auto AlphaAt = [Row](std::int32_t X) { return Load32(Row + std::int64_t{X} * 4) >> 24; };
         std::int32_t First = 0;
-        while (First < Source.Width && !Shows(First))
-            ++First;
-        std::int32_t Last = Source.Width - 1;
-        while (Last > First && !Shows(Last))
-            --Last;
-        Rows[Y] = First < Source.Width ? RowExtent{First, Last} : RowExtent{Source.Width, -1};
+        std::int32_t Last = -1;
+        for (std::int32_t X = 0; X < Source.Width; ++X) {
+            const std::uint32_t Alpha = AlphaAt(X);
+            if (Alpha == 0)
+                continue;
+            Binary = Binary && Alpha == 255;
+            if (Last < 0)
+                First = X;
+            Last = X;
+        }
+        Rows[Y] = Last >= 0 ? RowExtent{First, Last} : RowExtent{Source.Width, -1};
     }
+    return Binary;
 }
 
 } // namespace raster

@@ -41,13 +41,17 @@ struct Texture
     std::int32_t Pitch; // bytes from one row to the next
     std::int32_t Width;
     std::int32_t Height;
-    // Each row's extent as MeasureRows gives it for the current texels, or null. With it,
-    // blending skips the clear ends of a sprite's rows instead of reading them.
+    // Each row's extent as MeasureTexels gives it for the current texels, or null. With
+    // it, blending skips the clear ends of a sprite's rows instead of reading them.
     const RowExtent* Rows = nullptr;
+    // Whether every texel's alpha is 0 or 255, as MeasureTexels tells it: blending then
+    // only chooses between texel and pixel. False when not known.
+    bool BinaryAlpha = false;
 };
 
-// Fills Rows[0] to Rows[Height - 1] for Source's texels.
-void MeasureRows(const Texture& Source, RowExtent* Rows);
+// Fills Rows[0] to Rows[Height - 1] for Source's texels, and tells whether every alpha
+// among them is 0 or 255.
+bool MeasureTexels(const Texture& Source, RowExtent* Rows);
 
 // The loops that write pixels, one table of them per instruction set (SpanWriter.h).
 // All of them give the same pixels.

@@ -106,7 +106,7 @@ void WriteRows(const Context& Ctx, const Setup& S, RowSpans* Spans, const Column
                std::int64_t Left, std::int64_t Right, std::int64_t Top, std::int64_t Bottom)
 {
     const Sampler& Tex = Ctx.Tex;
-    const ColumnsWriter Write = Ctx.Writer.Columns[FormatIndex(Ctx.Dest.Format)][Ctx.Blend ? 1 : 0];
+    const ColumnsWriter Write = Ctx.Writer.Columns[FormatIndex(Ctx.Dest.Format)][MixIndex(Ctx.Mixing)];
     const std::int64_t PixelBytes = Ctx.Dest.Format == PixelFormat::X8R8G8B8 ? 4 : 2;
     Quotient V = S.V.At(Left, Top);
     // Rows and columns from here on count from the top left of the box.
@@ -138,7 +138,7 @@ void RasterizeSeparable(const Context& Ctx, const Setup& S, RowSpans* Spans, std
     std::int32_t Columns[MaxColumnTable];
     const Run Direction = FillColumns(Columns, S.U, Ctx.Tex, Left, Top, Right - Left + 1);
     ColumnCuts Cuts;
-    if (Ctx.Blend && Ctx.Tex.Rows != nullptr)
+    if (Blends(Ctx.Mixing) && Ctx.Tex.Rows != nullptr)
         Cuts.Measure(Columns, Right - Left + 1, Ctx.Tex.Width, Direction);
     if (Spans != nullptr) {
         if (Cuts.Usable())

@@ -12,8 +12,9 @@ constexpr std::uint8_t OpaqueBlack[4] = {0, 0, 0, 0xFF};
 Sampler MakeSampler(const Texture* Source, const DrawState& State)
 {
     if (Source != nullptr && Source->Bits != nullptr && Source->Width > 0 && Source->Height > 0)
-        return {Source->Bits, Source->Pitch, Source->Width, Source->Height, State.AddressU, State.AddressV, Source->Rows};
-    return {OpaqueBlack, 4, 1, 1, State.AddressU, State.AddressV, nullptr};
+        return {Source->Bits,   Source->Pitch,  Source->Width, Source->Height,
+                State.AddressU, State.AddressV, Source->Rows,  Source->BinaryAlpha};
+    return {OpaqueBlack, 4, 1, 1, State.AddressU, State.AddressV, nullptr, true};
 }
 
 std::int64_t SnapPosition(double Screen)
@@ -69,7 +70,9 @@ ScreenVertex Lerp(const ScreenVertex& A, const ScreenVertex& B, double T)
 Context MakeContext(const Target& Dest, const Texture* Source, const DrawState& State)
 {
     const SpanWriter& Writer = State.Writer != nullptr ? *State.Writer : *UsableWriters().back();
-    return {Dest, MakeSampler(Source, State), State.AlphaBlend, Writer};
+    const Sampler Tex = MakeSampler(Source, State);
+    const Mix Mixing = !State.AlphaBlend ? Mix::Copy : Tex.BinaryAlpha ? Mix::Select : Mix::Blend;
+    return {Dest, Tex, Mixing, Writer};
 }
 
 bool Drawable(const Target& Dest)

@@ -34,6 +34,7 @@ struct Sampler
     AddressMode AddressU;
     AddressMode AddressV;
     const RowExtent* Rows; // null when not known
+    bool BinaryAlpha;      // every alpha 0 or 255
 };
 
 // What stays fixed over one draw call.
@@ -41,7 +42,7 @@ struct Context
 {
     const Target& Dest;
     Sampler Tex;
-    bool Blend;
+    Mix Mixing;
     const SpanWriter& Writer;
 };
 

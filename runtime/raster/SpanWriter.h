@@ -28,14 +28,36 @@ using SteppedWriter = void (*)(std::uint8_t* Out, const std::uint8_t* Row, SpanT
 
 constexpr int FormatCount = 3;
 
+// How texels meet the pixels under them: copied; blended by their alpha; or blended
+// where every alpha of the texture is 0 or 255, which chooses between texel and pixel
+// and gives the pixels blending would, without looking for partial alpha.
+enum class Mix
+{
+    Copy,
+    Blend,
+    Select,
+};
+constexpr int MixCount = 3;
+
+constexpr int MixIndex(Mix Mixing)
+{
+    return static_cast<int>(Mixing);
+}
+
+// Whether PutPixel blends for this mix.
+constexpr bool Blends(Mix Mixing)
+{
+    return Mixing != Mix::Copy;
+}
+
 struct SpanWriter
 {
     const char* Name;
     // Count 32-bit pixels from Out set to Colour.
     void (*Fill32)(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour);
-    // By target format (PixelFormat's value) and whether blending is on.
-    ColumnsWriter Columns[FormatCount][2];
-    SteppedWriter Stepped[FormatCount][2];
+    // By target format (PixelFormat's value) and mix (MixIndex).
+    ColumnsWriter Columns[FormatCount][MixCount];
+    SteppedWriter Stepped[FormatCount][MixCount];
     // Whether this processor can run the writer.
     bool (*Usable)();
 };

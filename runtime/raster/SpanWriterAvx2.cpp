@@ -25,11 +25,14 @@ FISHTANK_AVX2 inline __m256i MixChannels(__m256i S, __m256i D)
     return _mm256_srli_epi16(_mm256_add_epi16(T, _mm256_srli_epi16(T, 8)), 8);
 }
 
-template <bool Blend> FISHTANK_AVX2 inline __m256i MixEightPixels(__m256i Old, __m256i Texels)
+template <Mix M> FISHTANK_AVX2 inline __m256i MixEightPixels(__m256i Old, __m256i Texels)
 {
     __m256i Take = _mm256_set1_epi32(0x00FFFFFF);
     __m256i Rgb = Texels;
-    if constexpr (Blend) {
+    if constexpr (M == Mix::Select) {
+        // Alpha 255 has its top bit set, alpha 0 clear.
+        Take = _mm256_and_si256(Take, _mm256_srai_epi32(Texels, 31));
+    } else if constexpr (M == Mix::Blend) {
         const __m256i Alpha = _mm256_srli_epi32(Texels, 24);
         const __m256i Clear = _mm256_cmpeq_epi32(Alpha, _mm256_setzero_si256());
         const __m256i Opaque = _mm256_cmpeq_epi32(Alpha, _mm256_set1_epi32(255));
@@ -79,7 +82,7 @@ FISHTANK_AVX2 void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t C
     StoreEight(Out + (Count - 8) * 4, Eight);
 }
 
-template <bool Blend>
+template <Mix M>
 FISHTANK_AVX2 void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns,
                                std::int64_t Count)
 {
@@ -90,15 +93,15 @@ FISHTANK_AVX2 void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const
         const __m256i Texels =
             _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(Row), Index, Lanes, 4);
         int* Pixels = reinterpret_cast<int*>(Out);
-        _mm256_maskstore_epi32(Pixels, Lanes, MixEightPixels<Blend>(_mm256_maskload_epi32(Pixels, Lanes), Texels));
+        _mm256_maskstore_epi32(Pixels, Lanes, MixEightPixels<M>(_mm256_maskload_epi32(Pixels, Lanes), Texels));
         return;
     }
     // As in the SSE2 writer: the last eight first, from pixels nothing has written yet,
     // stored last over whatever the final whole group wrote the same.
     const std::int64_t Tail = (Count - 8) * 4;
-    const __m256i Last = MixEightPixels<Blend>(LoadEight(Out + Tail), FetchEight(Row, Columns + Count - 8));
+    const __m256i Last = MixEightPixels<M>(LoadEight(Out + Tail), FetchEight(Row, Columns + Count - 8));
     for (std::int64_t N = 0; N + 8 < Count; N += 8)
-        StoreEight(Out + N * 4, MixEightPixels<Blend>(LoadEight(Out + N * 4), FetchEight(Row, Columns + N)));
+        StoreEight(Out + N * 4, MixEightPixels<M>(LoadEight(Out + N * 4), FetchEight(Row, Columns + N)));
     StoreEight(Out + Tail, Last);
 }
 
@@ -115,8 +118,9 @@ SpanWriter Make()
     const int X8R8G8B8 = FormatIndex(PixelFormat::X8R8G8B8);
     Made.Name = "AVX2";
     Made.Fill32 = Fill32;
-    Made.Columns[X8R8G8B8][0] = FromColumns<false>;
-    Made.Columns[X8R8G8B8][1] = FromColumns<true>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Copy)] = FromColumns<Mix::Copy>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Blend)] = FromColumns<Mix::Blend>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Select)] = FromColumns<Mix::Select>;
     Made.Usable = Usable;
     return Made;
 }

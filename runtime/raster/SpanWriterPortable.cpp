@@ -38,15 +38,17 @@ constexpr PixelFormat R5G6B5 = PixelFormat::R5G6B5;
 constexpr PixelFormat X1R5G5B5 = PixelFormat::X1R5G5B5;
 static_assert(FormatIndex(X8R8G8B8) == 0 && FormatIndex(R5G6B5) == 1 && FormatIndex(X1R5G5B5) == 2);
 
+// One pixel at a time, selecting is blending.
+static_assert(MixIndex(Mix::Copy) == 0 && MixIndex(Mix::Blend) == 1 && MixIndex(Mix::Select) == 2);
 constexpr SpanWriter Writer = {
     "portable",
     Fill32,
-    {{FromColumns<X8R8G8B8, false>, FromColumns<X8R8G8B8, true>},
-     {FromColumns<R5G6B5, false>, FromColumns<R5G6B5, true>},
-     {FromColumns<X1R5G5B5, false>, FromColumns<X1R5G5B5, true>}},
-    {{Stepped<X8R8G8B8, false>, Stepped<X8R8G8B8, true>},
-     {Stepped<R5G6B5, false>, Stepped<R5G6B5, true>},
-     {Stepped<X1R5G5B5, false>, Stepped<X1R5G5B5, true>}},
+    {{FromColumns<X8R8G8B8, false>, FromColumns<X8R8G8B8, true>, FromColumns<X8R8G8B8, true>},
+     {FromColumns<R5G6B5, false>, FromColumns<R5G6B5, true>, FromColumns<R5G6B5, true>},
+     {FromColumns<X1R5G5B5, false>, FromColumns<X1R5G5B5, true>, FromColumns<X1R5G5B5, true>}},
+    {{Stepped<X8R8G8B8, false>, Stepped<X8R8G8B8, true>, Stepped<X8R8G8B8, true>},
+     {Stepped<R5G6B5, false>, Stepped<R5G6B5, true>, Stepped<R5G6B5, true>},
+     {Stepped<X1R5G5B5, false>, Stepped<X1R5G5B5, true>, Stepped<X1R5G5B5, true>}},
     Always,
 };
 

@@ -25,13 +25,16 @@ __m128i MixChannels(__m128i S, __m128i D)
     return _mm_srli_epi16(_mm_add_epi16(T, _mm_srli_epi16(T, 8)), 8);
 }
 
-template <bool Blend> [[gnu::always_inline]] inline __m128i MixFourPixels(__m128i Old, __m128i Texels)
+template <Mix M> [[gnu::always_inline]] inline __m128i MixFourPixels(__m128i Old, __m128i Texels)
 {
     // The result takes Rgb's bits where Take is set and keeps Old's elsewhere, always
     // including the top byte of each pixel.
     __m128i Take = _mm_set1_epi32(0x00FFFFFF);
     __m128i Rgb = Texels;
-    if constexpr (Blend) {
+    if constexpr (M == Mix::Select) {
+        // Alpha 255 has its top bit set, alpha 0 clear.
+        Take = _mm_and_si128(Take, _mm_srai_epi32(Texels, 31));
+    } else if constexpr (M == Mix::Blend) {
         const __m128i Alpha = _mm_srli_epi32(Texels, 24);
         const __m128i Clear = _mm_cmpeq_epi32(Alpha, _mm_setzero_si128());
         const __m128i Opaque = _mm_cmpeq_epi32(Alpha, _mm_set1_epi32(255));
@@ -77,7 +80,7 @@ void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
         Store32(Out + N * 4, Colour);
 }
 
-template <bool Blend>
+template <Mix M>
 void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns, std::int64_t Count)
 {
     const auto FetchFour = [Row](const std::int32_t* C) {
@@ -85,7 +88,7 @@ void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t*
     };
     if (Count < 4) {
         for (std::int64_t N = 0; N < Count; ++N)
-            PutPixel<PixelFormat::X8R8G8B8, Blend>(Out + N * 4, Load32(Row + std::int64_t{Columns[N]} * 4));
+            PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out + N * 4, Load32(Row + std::int64_t{Columns[N]} * 4));
         return;
     }
     // The last four pixels are worked out first, from pixels nothing has written yet,
@@ -93,13 +96,13 @@ void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t*
     // values, so no pixel is blended twice and no single-pixel tail (with its
     // unpredictable branches) is left.
     const std::int64_t Tail = (Count - 4) * 4;
-    const __m128i Last = MixFourPixels<Blend>(LoadFour(Out + Tail), FetchFour(Columns + Count - 4));
+    const __m128i Last = MixFourPixels<M>(LoadFour(Out + Tail), FetchFour(Columns + Count - 4));
     for (std::int64_t N = 0; N + 4 < Count; N += 4)
-        StoreFour(Out + N * 4, MixFourPixels<Blend>(LoadFour(Out + N * 4), FetchFour(Columns + N)));
+        StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), FetchFour(Columns + N)));
     StoreFour(Out + Tail, Last);
 }
 
-template <bool Blend>
+template <Mix M>
 void Stepped(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, SpanStep Step, std::int64_t Count)
 {
     const auto Next = [Row, &U, &Step] {
@@ -113,10 +116,10 @@ void Stepped(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, SpanStep S
         const __m128i T1 = Next();
         const __m128i T2 = Next();
         const __m128i T3 = Next();
-        StoreFour(Out, MixFourPixels<Blend>(LoadFour(Out), Gather(T0, T1, T2, T3)));
+        StoreFour(Out, MixFourPixels<M>(LoadFour(Out), Gather(T0, T1, T2, T3)));
     }
     for (; N < Count; ++N, Out += 4) {
-        PutPixel<PixelFormat::X8R8G8B8, Blend>(Out, Load32(Row + U.Q * 4));
+        PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out, Load32(Row + U.Q * 4));
         Advance(U, Step);
     }
 }
@@ -132,10 +135,12 @@ SpanWriter Make()
     const int X8R8G8B8 = FormatIndex(PixelFormat::X8R8G8B8);
     Made.Name = "SSE2";
     Made.Fill32 = Fill32;
-    Made.Columns[X8R8G8B8][0] = FromColumns<false>;
-    Made.Columns[X8R8G8B8][1] = FromColumns<true>;
-    Made.Stepped[X8R8G8B8][0] = Stepped<false>;
-    Made.Stepped[X8R8G8B8][1] = Stepped<true>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Copy)] = FromColumns<Mix::Copy>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Blend)] = FromColumns<Mix::Blend>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Select)] = FromColumns<Mix::Select>;
+    Made.Stepped[X8R8G8B8][MixIndex(Mix::Copy)] = Stepped<Mix::Copy>;
+    Made.Stepped[X8R8G8B8][MixIndex(Mix::Blend)] = Stepped<Mix::Blend>;
+    Made.Stepped[X8R8G8B8][MixIndex(Mix::Select)] = Stepped<Mix::Select>;
     Made.Usable = Always;
     return Made;
 }

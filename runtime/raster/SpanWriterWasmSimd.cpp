@@ -23,13 +23,16 @@ v128_t MixChannels(v128_t S, v128_t D)
     return wasm_u16x8_shr(wasm_i16x8_add(T, wasm_u16x8_shr(T, 8)), 8);
 }
 
-template <bool Blend> [[gnu::always_inline]] inline v128_t MixFourPixels(v128_t Old, v128_t Texels)
+template <Mix M> [[gnu::always_inline]] inline v128_t MixFourPixels(v128_t Old, v128_t Texels)
 {
     // The result takes Rgb's bits where Take is set and keeps Old's elsewhere, always
     // including the top byte of each pixel.
     v128_t Take = wasm_i32x4_splat(0x00FFFFFF);
     v128_t Rgb = Texels;
-    if constexpr (Blend) {
+    if constexpr (M == Mix::Select) {
+        // Alpha 255 has its top bit set, alpha 0 clear.
+        Take = wasm_v128_and(Take, wasm_i32x4_shr(Texels, 31));
+    } else if constexpr (M == Mix::Blend) {
         const v128_t Alpha = wasm_u32x4_shr(Texels, 24);
         const v128_t Clear = wasm_i32x4_eq(Alpha, wasm_i32x4_splat(0));
         const v128_t Opaque = wasm_i32x4_eq(Alpha, wasm_i32x4_splat(255));
@@ -69,7 +72,7 @@ void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
         Store32(Out + N * 4, Colour);
 }
 
-template <bool Blend>
+template <Mix M>
 void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns, std::int64_t Count)
 {
     const auto FetchFour = [Row](const std::int32_t* C) {
@@ -77,19 +80,19 @@ void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t*
     };
     if (Count < 4) {
         for (std::int64_t N = 0; N < Count; ++N)
-            PutPixel<PixelFormat::X8R8G8B8, Blend>(Out + N * 4, Load32(Row + std::int64_t{Columns[N]} * 4));
+            PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out + N * 4, Load32(Row + std::int64_t{Columns[N]} * 4));
         return;
     }
     // As in the SSE2 writer: the last four first, from pixels nothing has written yet,
     // stored last over whatever the final whole group wrote the same.
     const std::int64_t Tail = (Count - 4) * 4;
-    const v128_t Last = MixFourPixels<Blend>(LoadFour(Out + Tail), FetchFour(Columns + Count - 4));
+    const v128_t Last = MixFourPixels<M>(LoadFour(Out + Tail), FetchFour(Columns + Count - 4));
     for (std::int64_t N = 0; N + 4 < Count; N += 4)
-        StoreFour(Out + N * 4, MixFourPixels<Blend>(LoadFour(Out + N * 4), FetchFour(Columns + N)));
+        StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), FetchFour(Columns + N)));
     StoreFour(Out + Tail, Last);
 }
 
-template <bool Blend>
+template <Mix M>
 void Stepped(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, SpanStep Step, std::int64_t Count)
 {
     const auto Next = [Row, &U, &Step] {
@@ -103,10 +106,10 @@ void Stepped(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, SpanStep S
         const std::int32_t T1 = Next();
         const std::int32_t T2 = Next();
         const std::int32_t T3 = Next();
-        StoreFour(Out, MixFourPixels<Blend>(LoadFour(Out), wasm_i32x4_make(T0, T1, T2, T3)));
+        StoreFour(Out, MixFourPixels<M>(LoadFour(Out), wasm_i32x4_make(T0, T1, T2, T3)));
     }
     for (; N < Count; ++N, Out += 4) {
-        PutPixel<PixelFormat::X8R8G8B8, Blend>(Out, Load32(Row + U.Q * 4));
+        PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out, Load32(Row + U.Q * 4));
         Advance(U, Step);
     }
 }
@@ -124,10 +127,12 @@ SpanWriter Make()
     const int X8R8G8B8 = FormatIndex(PixelFormat::X8R8G8B8);
     Made.Name = "SIMD128";
     Made.Fill32 = Fill32;
-    Made.Columns[X8R8G8B8][0] = FromColumns<false>;
-    Made.Columns[X8R8G8B8][1] = FromColumns<true>;
-    Made.Stepped[X8R8G8B8][0] = Stepped<false>;
-    Made.Stepped[X8R8G8B8][1] = Stepped<true>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Copy)] = FromColumns<Mix::Copy>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Blend)] = FromColumns<Mix::Blend>;
+    Made.Columns[X8R8G8B8][MixIndex(Mix::Select)] = FromColumns<Mix::Select>;
+    Made.Stepped[X8R8G8B8][MixIndex(Mix::Copy)] = Stepped<Mix::Copy>;
+    Made.Stepped[X8R8G8B8][MixIndex(Mix::Blend)] = Stepped<Mix::Blend>;
+    Made.Stepped[X8R8G8B8][MixIndex(Mix::Select)] = Stepped<Mix::Select>;
     Made.Usable = Always;
     return Made;
 }

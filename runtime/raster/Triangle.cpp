@@ -18,7 +18,7 @@ void ShadeExactRun(const Context& Ctx, const Setup& S, bool Inside, std::uint8_t
     const Sampler& Tex = Ctx.Tex;
     if (Inside && S.V.Right.Q == 0 && S.V.Right.R == 0) {
         // One texel row: the column is the only thing that moves.
-        Ctx.Writer.Stepped[FormatIndex(Format)][Blend ? 1 : 0](Out, Tex.Bits + V.Q * Tex.Pitch, U, S.U.RightInSpan,
+        Ctx.Writer.Stepped[FormatIndex(Format)][MixIndex(Ctx.Mixing)](Out, Tex.Bits + V.Q * Tex.Pitch, U, S.U.RightInSpan,
                                                              Count);
     } else if (Inside) {
         for (std::int64_t N = 0; N < Count; ++N, Out += BytesPerPixel<Format>) {
@@ -131,7 +131,7 @@ void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area,
         RasterizeSeparable(Ctx, S, &Spans, Left, Right, Top, Bottom);
         return;
     }
-    const RunShader Shade = PickShader(Ctx.Dest.Format, Ctx.Blend);
+    const RunShader Shade = PickShader(Ctx.Dest.Format, Blends(Ctx.Mixing));
     SpanEnd Start;
     for (std::int64_t J = Top; J <= Bottom; ++J) {
         std::int64_t First = Left;

@@ -90,10 +90,11 @@ raster::Texture Texture::Sampled()
     raster::Texture View{Level.Bits, Level.Pitch, static_cast<std::int32_t>(Level.Width),
                          static_cast<std::int32_t>(Level.Height)};
     if (FRowsGeneration != Level.Generation) {
-        raster::MeasureRows(View, FRows.get());
+        FBinaryAlpha = raster::MeasureTexels(View, FRows.get());
         FRowsGeneration = Level.Generation;
     }
     View.Rows = FRows.get();
+    View.BinaryAlpha = FBinaryAlpha;
     return View;
 }
 

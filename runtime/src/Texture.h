@@ -40,7 +40,8 @@ public:
     // What the rasterizer samples: level 0, and whether it may be read now.
     const Image& Top() const { return FLevels[0]; }
 
-    // Level 0 as the rasterizer reads it, its rows measured afresh if they changed since.
+    // Level 0 as the rasterizer reads it, its texels measured afresh if they changed
+    // since.
     raster::Texture Sampled();
 
 private:
@@ -52,7 +53,10 @@ private:
     std::unique_ptr<std::uint8_t[]> FStorage; // every level, one after the other
     std::unique_ptr<Image[]> FLevels;         // views into FStorage
     UINT FLevelCount;
-    std::unique_ptr<raster::RowExtent[]> FRows; // level 0's rows, as of FRowsGeneration
+    // What level 0's texels were as of FRowsGeneration: each row's extent, and whether
+    // every alpha is 0 or 255. New storage is zeros: every row clear.
+    std::unique_ptr<raster::RowExtent[]> FRows;
+    bool FBinaryAlpha = true;
     std::uint32_t FRowsGeneration;
 };
 

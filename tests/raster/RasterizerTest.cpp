@@ -91,13 +91,15 @@ void DrawQuad(Canvas& Expected, const TexelGrid* Tex, const DrawState& State, co
     reference::DrawTriangle(Expected, Tex, State, Q[1], Q[3], Q[2]);
 }
 
-// Random texels: a third fully transparent, a third opaque, a third in between.
-TexelGrid RandomTexels(int Width, int Height, std::mt19937& Random)
+// Random texels: a third fully transparent, a third opaque, a third in between; or, with
+// Binary, as the program's sprites have them, half transparent and half opaque (which
+// blending draws by choosing between texel and pixel).
+TexelGrid RandomTexels(int Width, int Height, std::mt19937& Random, bool Binary = false)
 {
     TexelGrid Grid{Width, Height, {}};
     for (int N = 0; N < Width * Height; ++N) {
         const auto Rgb = static_cast<std::uint32_t>(Random() & 0xFFFFFF);
-        const auto Kind = Random() % 3;
+        const auto Kind = Random() % (Binary ? 2 : 3);
         const auto Alpha = static_cast<std::uint32_t>(Kind == 0 ? 0 : Kind == 1 ? 255 : 1 + Random() % 254);
         Grid.Texels.push_back(Alpha << 24 | Rgb);
     }
@@ -764,7 +766,7 @@ TEST_P(RasterRandom, TrianglesMatchTheModel)
     constexpr int Width = 48, Height = 40;
     EachCaseMatchesTheModel("random", Width, Height, 600, Random, [&](GuardedTarget& Target, Canvas& Expected, int) {
         const int TexWidth = 1 + static_cast<int>(Random() % 17), TexHeight = 1 + static_cast<int>(Random() % 17);
-        const TexelGrid Texels = RandomTexels(TexWidth, TexHeight, Random);
+        const TexelGrid Texels = RandomTexels(TexWidth, TexHeight, Random, Random() % 2 == 0);
         const TextureSurface Tex(Texels);
         const raster::Texture View = Tex.View();
         const bool OnCentres = Random() % 3 == 0; // vertices on pixel centres: ties everywhere
@@ -802,9 +804,11 @@ TEST_P(RasterRandom, ProgramQuadsOverLongSpansMatchTheModel)
     EachCaseMatchesTheModel("program-quad", Width, Height, 120, Random, [&](GuardedTarget& Target, Canvas& Expected, int N) {
         const int TexSize = N % 3 == 0 ? 128 : 1 + static_cast<int>(Random() % 300);
         TexelGrid Texels{TexSize, TexSize, {}};
+        // Every other texture without partial alpha, as the program's own.
+        const bool Binary = N % 2 == 1;
         for (int T = 0; T < TexSize * TexSize;) {
             // Runs of one kind, as a sprite's key colour gives.
-            const auto Kind = Random() % 8;
+            const auto Kind = Random() % (Binary ? 7 : 8);
             const auto Alpha = static_cast<std::uint32_t>(Kind < 3 ? 0 : Kind < 7 ? 255 : 1 + Random() % 254);
             for (int Run = 1 + static_cast<int>(Random() % 20); Run > 0 && T < TexSize * TexSize; --Run, ++T)
                 Texels.Texels.push_back(Alpha << 24 | static_cast<std::uint32_t>(Random() & 0xFFFFFF));
@@ -943,7 +947,8 @@ TEST_P(RasterRandom, TrianglePairsMatchTheModel)
     std::uniform_real_distribution<float> Texcoord(-1.5f, 2.5f);
     constexpr int Width = 67, Height = 53;
     EachCaseMatchesTheModel("pair", Width, Height, 400, Random, [&](GuardedTarget& Target, Canvas& Expected, int N) {
-        const TexelGrid Texels = RandomTexels(1 + static_cast<int>(Random() % 23), 1 + static_cast<int>(Random() % 23), Random);
+        const TexelGrid Texels =
+            RandomTexels(1 + static_cast<int>(Random() % 23), 1 + static_cast<int>(Random() % 23), Random, N % 2 == 0);
         const TextureSurface Tex(Texels);
         const raster::Texture View = Tex.View();
         const auto Spoiled = static_cast<Spoil>(N % static_cast<int>(Spoil::Count));

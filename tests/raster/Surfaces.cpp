@@ -73,12 +73,12 @@ TextureSurface::TextureSurface(const reference::TexelGrid& Texels)
             std::memcpy(Storage.data() + static_cast<std::size_t>(Y) * Pitch + static_cast<std::size_t>(X) * 4, &Texel, 4);
         }
     Rows.resize(static_cast<std::size_t>(Height));
-    raster::MeasureRows({Storage.data(), Pitch, Width, Height}, Rows.data());
+    BinaryAlpha = raster::MeasureTexels({Storage.data(), Pitch, Width, Height}, Rows.data());
 }
 
 raster::Texture TextureSurface::View() const
 {
-    return {Storage.data(), Pitch, Width, Height, Rows.data()};
+    return {Storage.data(), Pitch, Width, Height, Rows.data(), BinaryAlpha};
 }
 
 namespace {

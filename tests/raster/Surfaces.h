@@ -55,6 +55,7 @@ private:
     int Pitch;
     std::vector<std::uint8_t> Storage;
     std::vector<raster::RowExtent> Rows;
+    bool BinaryAlpha = false;
 };
 
 // Equal pixel for pixel; otherwise writes Name-actual.ppm and Name-expected.ppm to the

@@ -184,9 +184,10 @@ TEST_F(DrawTest, DrawsTheProgramsQuadUprightAndBlended)
     EXPECT_EQ(At(Right, Top), 0x00FFFFu);
 }
 
-// The device remembers where each texture row shows, to skip what blending would leave;
-// texels rewritten through a lock of the texture or of its level's surface must show in
-// the next frame all the same.
+// The device remembers where each texture row shows, to skip what blending would leave,
+// and whether any alpha is partial, to blend by choosing where none is; texels rewritten
+// through a lock of the texture or of its level's surface must show in the next frame all
+// the same.
 TEST_F(DrawTest, DrawsTexelsRewrittenSinceTheLastFrame)
 {
     UseProgramStates();
@@ -217,6 +218,11 @@ TEST_F(DrawTest, DrawsTexelsRewrittenSinceTheLastFrame)
     Rewrite(Locked, 0xFF800080);
     ASSERT_EQ(Level->UnlockRect(), D3D_OK);
     EXPECT_EQ(Frame(), 0x800080u);
+    // Half-transparent red over cyan, where every alpha was 0 or 255 before.
+    ASSERT_EQ(Level->LockRect(&Locked, nullptr, 0), D3D_OK);
+    Rewrite(Locked, 0x80FF0000);
+    ASSERT_EQ(Level->UnlockRect(), D3D_OK);
+    EXPECT_EQ(Frame(), 0x807F7Fu);
 }
 
 TEST_F(DrawTest, DrawsListsAndFansWithDirect3DsWinding)
