@@ -21,6 +21,7 @@ else
 fi
 
 . scripts/xvfb.sh
+trap end_jobs EXIT
 start_xvfb
 
 (cd assets && exec "${run[@]}") &
@@ -47,4 +48,3 @@ else
   xdotool windowfocus --sync "$window" key Escape
   wait "$program"
 fi
-program=""

@@ -13,6 +13,7 @@ for tool in Xvfb openbox xdotool xprop valgrind; do
 done
 
 . scripts/xvfb.sh
+trap end_jobs EXIT
 start_xvfb
 
 fail() {
@@ -22,7 +23,6 @@ fail() {
 
 # The window manager is ready once it has announced itself on the root window.
 openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
 wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until 20 wm_announced || fail "openbox did not start"
 
@@ -68,7 +68,6 @@ gone() { ! kill -0 "$program" 2>/dev/null; }
 wait_until 60 gone || fail "the program did not end on Escape"
 status=0
 wait "$program" || status=$?
-program=""
 grep -E "ERROR SUMMARY|definitely lost|indirectly lost" "$log" || true
 [ "$status" -eq 0 ] || fail "the program under memcheck ended with $status; see $log"
 echo "valgrind.sh: clean"

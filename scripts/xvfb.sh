@@ -1,31 +1,59 @@
-# Sourced by the scripts that show the program on a private virtual X server.
-# start_xvfb starts Xvfb on a display nobody uses, exports DISPLAY, and ends the
-# server, and whatever was recorded in $program and $wm, when the script exits.
-# wait_until SECONDS COMMAND... runs COMMAND every tenth of a second until it succeeds,
-# and fails if it has not within SECONDS.
+# shellcheck shell=bash
+# Sourced by the scripts that show a program on a private virtual X server. It sets
+# no trap: the script that sources it ends what it started in its own clean-up.
+#
+#   start_xvfb [SCREEN]   starts Xvfb on a display nobody uses (1024x768x24 unless
+#                         SCREEN says otherwise) and exports DISPLAY
+#   stop_xvfb             ends that server, if it still runs
+#   end_jobs              ends every process this shell started that still runs, and
+#                         waits for them
+#   wait_until SECONDS COMMAND...
+#                         runs COMMAND every tenth of a second until it succeeds; fails
+#                         if it has not within SECONDS, which only bound a wait for
+#                         something that never comes
 
-program=""
-wm=""
+xvfb_pid=""
 
-stop_xvfb() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+# Kills the given processes, but only those that are jobs of this shell and still run:
+# a process id kept from earlier may since have gone to another process.
+end_own() {
+  local pid own
+  own=" $(jobs -pr | tr '\n' ' ') "
+  for pid in "$@"; do
+    if [[ "$own" == *" $pid "* ]]; then
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
 }
 
+end_jobs() {
+  # shellcheck disable=SC2046 # one word per process id
+  end_own $(jobs -pr)
+  wait 2>/dev/null || true
+  xvfb_pid=""
+}
+
+# shellcheck disable=SC2120 # the screen is optional
 start_xvfb() {
-  local fifo display
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  # Xvfb picks a free display itself and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
-  xvfb=$!
-  trap stop_xvfb EXIT
-  display=""
-  read -r -t 20 display <"$fifo" || true
-  rm -f "$fifo"
-  [ -n "$display" ] || { echo "Xvfb did not start" >&2; return 1; }
+  local display="" from
+  # Xvfb picks a free display itself and writes its number to its standard output: a
+  # pipe to this shell, which leaves no file behind.
+  coproc XVFB_SERVER { exec Xvfb -displayfd 1 -screen 0 "${1:-1024x768x24}" -nolisten tcp 2>/dev/null; }
+  xvfb_pid=$XVFB_SERVER_PID
+  from=${XVFB_SERVER[0]:-}
+  [ -z "$from" ] || read -r -t 60 display <&"$from" || true
+  if [ -z "$display" ]; then
+    stop_xvfb
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
   export DISPLAY=":$display"
+}
+
+stop_xvfb() {
+  [ -z "$xvfb_pid" ] || end_own "$xvfb_pid"
+  [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
 }
 
 wait_until() {
