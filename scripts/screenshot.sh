@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the built program on a private virtual X server for a few seconds and saves a
-# picture of its window: scripts/screenshot.sh OUTPUT.png [SECONDS]
+# Runs the built program on a private virtual X server and saves a picture of its
+# window once it has drawn for a few seconds: scripts/screenshot.sh OUTPUT.png [SECONDS]
 # The program is taken from build-release/ (scripts/run.sh builds it there), or from the
 # folder FISHTANK_BUILD_DIR names; a folder that holds fishtank.exe (the Windows build)
 # has it run under Wine.
@@ -27,14 +27,12 @@ start_xvfb
 (cd assets && exec "${run[@]}") &
 program=$!
 
-if [ -f "$build/fishtank.exe" ]; then
-  # Wine's window belongs to a process of Wine's, so it is known by its caption; Wine's
-  # first run prepares its prefix, which takes a while.
-  window=$(timeout 60 xdotool search --sync --name '^FPS = ' | head -n 1) || true
-else
-  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$program" | head -n 1) || true
-fi
-[ -n "$window" ] || { echo "screenshot.sh: the program showed no window" >&2; exit 1; }
+# The window is the program's, or under Wine that of Wine's process for it; Wine's
+# first run prepares its prefix, which takes a while. It is taken once the program
+# has drawn for SECONDS after the caption first showed the rate.
+window=$(window_of "$program" 120) || { echo "screenshot.sh: the program showed no window" >&2; exit 1; }
+rate_shown() { [[ "$(xdotool getwindowname "$window")" == "FPS = "* ]]; }
+wait_until 120 rate_shown || { echo "screenshot.sh: the program drew no frame" >&2; exit 1; }
 sleep "$seconds"
 xwd -silent -id "$window" | convert xwd:- "$out"
 echo "Saved $out ($(xdotool getwindowname "$window"))"

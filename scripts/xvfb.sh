@@ -7,6 +7,8 @@
 #   stop_xvfb             ends that server, if it still runs
 #   end_jobs              ends every process this shell started that still runs, and
 #                         waits for them
+#   window_of PID SECONDS prints the visible window of process PID or of a process it
+#                         started (Wine's, under wine-run.sh), once there is one
 #   wait_until SECONDS COMMAND...
 #                         runs COMMAND every tenth of a second until it succeeds; fails
 #                         if it has not within SECONDS, which only bound a wait for
@@ -54,6 +56,32 @@ stop_xvfb() {
   [ -z "$xvfb_pid" ] || end_own "$xvfb_pid"
   [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
+}
+
+# Whether process $1 is process $2 or descends from it.
+descends() {
+  local pid=$1 stat
+  while [ "$pid" -gt 1 ]; do
+    [ "$pid" != "$2" ] || return 0
+    { stat=$(<"/proc/$pid/stat"); } 2>/dev/null || return 1
+    # The parent follows the state, after the command's name, which may hold anything.
+    read -r _ pid _ <<<"${stat##*) }"
+  done
+  return 1
+}
+
+found_window=""
+window_found() {
+  local owner
+  for found_window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    owner=$(xdotool getwindowpid "$found_window" 2>/dev/null) || continue
+    descends "$owner" "$1" && return 0
+  done
+  return 1
+}
+
+window_of() {
+  wait_until "$2" window_found "$1" && echo "$found_window"
 }
 
 wait_until() {
