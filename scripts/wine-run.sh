@@ -18,13 +18,19 @@
 # script has already made it there, the program joins that run's prefix and server
 # instead, and leaves both to it (a test looking into the windows of the program it
 # started does so).
+#
+# Ended by SIGTERM, SIGINT or SIGHUP at any point, it ends what it started (the
+# program, the prefix's server, the X server) and removes what it made, and touches
+# nothing else.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=scripts/xvfb.sh
+. "$here/xvfb.sh"
 
-xvfb=0
+on_xvfb=0
 prepare=0
 case "${1:-}" in
-  --xvfb) xvfb=1; shift ;;
+  --xvfb) on_xvfb=1; shift ;;
   --prepare) prepare=1; shift ;;
 esac
 if [ "$prepare" = 0 ] && [ $# -lt 1 ]; then
@@ -37,65 +43,117 @@ wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
+# Wine keeps its server's socket in a folder it makes in the temporary folder and
+# never removes. Each prefix has a temporary folder of its own inside it, which goes
+# with the prefix, and where a run joining the prefix finds the server.
+if [ "$prepare" = 0 ] && [ -n "${WINEPREFIX:-}" ] && [ -e "$WINEPREFIX" ]; then
+  [ "$on_xvfb" = 0 ] || { echo "$0: --xvfb does not go with joining a prefix" >&2; exit 2; }
+  exec env TMPDIR="$WINEPREFIX/.tmp" "$wine" "$@"
+fi
+
+# What this run made, removed when it ends: prefixes (their servers ended first) and
+# other folders. Each is listed by the command that makes it, so that no signal falls
+# between the two. The processes it started are its jobs. A signal that comes while
+# the clean-up runs starts it afresh, and it finishes before the script ends.
+prefixes=()
+folders=()
+# shellcheck disable=SC2317 # run by the traps
+cleanup() {
+  trap '' INT TERM HUP
+  set +e
+  local prefix
+  # Wine's processes first, so that none of them sees its X server go.
+  for prefix in "${prefixes[@]}"; do
+    [ ! -d "$prefix" ] || env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$wineserver" --kill 2>/dev/null
+  done
+  end_jobs
+  rm -rf "${prefixes[@]}" "${folders[@]}"
+  prefixes=()
+  folders=()
+}
+# shellcheck disable=SC2317 # run by the traps
+ended_by() {
+  cleanup
+  exit "$1"
+}
+trap cleanup EXIT
+trap 'ended_by 129' HUP
+trap 'ended_by 130' INT
+trap 'ended_by 143' TERM
+
+# Runs a command in the background and waits for it, so that a signal is acted on at
+# once rather than when the command ends, and the command is ended with the script.
+run() {
+  "$@" &
+  wait "$!"
+}
+
+# Runs a command of Wine's in the prefix PREFIX, as run does.
+run_in() {
+  local prefix=$1
+  shift
+  run env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$@"
+}
+
+# Starts the server of the prefix PREFIX as a job of this script's own, so that it is
+# ended with the script at whatever moment that comes, and waits until it answers;
+# Wine's programs then use it rather than starting one of their own, which would live
+# on beyond the script when it ended before they could connect. The server ends
+# itself a few seconds after its last program.
+server=""
+start_server() {
+  local prefix=$1
+  env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$wineserver" --foreground &
+  server=$!
+  until env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$wineserver" -k0; do
+    kill -0 "$server" 2>/dev/null || { echo "$0: the Wine server of $prefix ended as it started" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
 # The template: made once, in a scratch folder renamed into place when complete, so
 # that a run never sees half of one; runs at the same time wait for each other here.
-template="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/fishtank/wine-prefix-$("$wine" --version)"
+cache="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}"
+template="$cache/fishtank/wine-prefix-$("$wine" --version)"
 mkdir -p "$(dirname "$template")"
 exec 9>"$template.lock"
-flock 9
+run flock 9
 if [ ! -d "$template" ]; then
-  scratch=$(mktemp -d "$template.XXXXXX")
-  (
-    export WINEPREFIX="$scratch"
-    unset DISPLAY
-    "$wine" wineboot --init >/dev/null 2>&1
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-    # The registry reaches its files only when the server ends.
-    "$wineserver" --wait
-  )
+  prefixes+=("$(mktemp -d "$template.XXXXXX")")
+  scratch=${prefixes[-1]}
+  mkdir "$scratch/.tmp"
+  start_server "$scratch"
+  run_in "$scratch" env -u DISPLAY "$wine" wineboot --init >/dev/null 2>&1
+  run_in "$scratch" "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  # The registry reaches its files only when the server ends.
+  wait "$server"
+  rm -rf "$scratch/.tmp"
   mv "$scratch" "$template"
 fi
 flock -u 9
 exec 9>&-
 [ "$prepare" = 0 ] || exit 0
 
-if [ -n "${WINEPREFIX:-}" ] && [ -e "$WINEPREFIX" ]; then
-  [ "$xvfb" = 0 ] || { echo "$0: --xvfb does not go with joining a prefix" >&2; exit 2; }
-  exec "$wine" "$@"
+if [ -n "${WINEPREFIX:-}" ]; then
+  prefixes+=("$WINEPREFIX")
+  mkdir "$WINEPREFIX" || { prefixes=(); exit 1; }
+else
+  prefixes+=("$(mktemp -d "${TMPDIR:-/tmp}/fishtank-wine.XXXXXX")")
 fi
+prefix=${prefixes[-1]}
 
 # The copy shares the libraries of the template, which Wine only reads, and has its
 # own registry and settings, which it writes.
-if [ -n "${WINEPREFIX:-}" ]; then
-  prefix="$WINEPREFIX"
-  mkdir "$prefix"
-else
-  prefix=$(mktemp -d "${TMPDIR:-/tmp}/fishtank-wine.XXXXXX")
-fi
-cleanup() {
-  WINEPREFIX="$prefix" "$wineserver" --kill 2>/dev/null || true
-  rm -rf "$prefix"
-  [ "$xvfb" = 0 ] || stop_xvfb
-}
-trap cleanup EXIT
-cp -al "$template/." "$prefix/"
+run cp -al "$template/." "$prefix/"
 (cd "$template" && find . -type f \( -name '*.reg' -o -name '*.ini' \) -print0) |
   while IFS= read -r -d '' file; do
     cp --remove-destination "$template/$file" "$prefix/$file"
   done
+mkdir "$prefix/.tmp"
 
-if [ "$xvfb" = 1 ]; then
-  . "$here/xvfb.sh"
-  start_xvfb
-  # start_xvfb ends the server when the script exits; the prefix must go too.
-  trap cleanup EXIT
-fi
+[ "$on_xvfb" = 0 ] || start_xvfb
+start_server "$prefix"
 
-# In the background, so that a signal to end this script is acted on at once.
 status=0
-WINEPREFIX="$prefix" "$wine" "$@" &
-program=$!
-trap 'kill "$program" 2>/dev/null || true; exit 143' TERM INT
-wait "$program" || status=$?
-program=""
+run_in "$prefix" "$wine" "$@" || status=$?
 exit "$status"
