@@ -143,12 +143,18 @@ fi
 prefix=${prefixes[-1]}
 
 # The copy shares the libraries of the template, which Wine only reads, and has its
-# own registry and settings, which it writes.
-run cp -al "$template/." "$prefix/"
-(cd "$template" && find . -type f \( -name '*.reg' -o -name '*.ini' \) -print0) |
-  while IFS= read -r -d '' file; do
-    cp --remove-destination "$template/$file" "$prefix/$file"
-  done
+# own registry and settings, which it writes. Where the two are on different file
+# systems, it is a copy of everything.
+if ln "$template/system.reg" "$prefix/.link" 2>/dev/null; then
+  rm "$prefix/.link"
+  run cp -al "$template/." "$prefix/"
+  (cd "$template" && find . -type f \( -name '*.reg' -o -name '*.ini' \) -print0) |
+    while IFS= read -r -d '' file; do
+      cp --remove-destination "$template/$file" "$prefix/$file"
+    done
+else
+  run cp -a "$template/." "$prefix/"
+fi
 mkdir "$prefix/.tmp"
 
 [ "$on_xvfb" = 0 ] || start_xvfb
