@@ -14,6 +14,9 @@
 # --prepare only makes the template, where it is missing, and runs nothing: a caller
 # that times what the program does takes the template's making out of its time so.
 #
+# The template is kept in XDG_CACHE_HOME, or HOME's .cache; with neither set there is
+# no folder of the user's own to keep it in, and it is made for the one run.
+#
 # A caller that sets WINEPREFIX chooses where the prefix is made; when a run of this
 # script has already made it there, the program joins that run's prefix and server
 # instead, and leaves both to it (a test looking into the windows of the program it
@@ -113,7 +116,14 @@ start_server() {
 
 # The template: made once, in a scratch folder renamed into place when complete, so
 # that a run never sees half of one; runs at the same time wait for each other here.
-cache="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}"
+if [ -n "${XDG_CACHE_HOME:-}" ]; then
+  cache=$XDG_CACHE_HOME
+elif [ -n "${HOME:-}" ]; then
+  cache=$HOME/.cache
+else
+  folders+=("$(mktemp -d)")
+  cache=${folders[-1]}
+fi
 template="$cache/fishtank/wine-prefix-$("$wine" --version)"
 mkdir -p "$(dirname "$template")"
 exec 9>"$template.lock"
