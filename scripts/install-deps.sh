@@ -14,7 +14,6 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xdotool x11-utils x11-apps xfonts-base openbox imagemagick
   libx11-dev libxext-dev libxtst-dev libpng-dev
-  locales
 )
 # The Debian package: cpack works its dependencies out with dpkg-shlibdeps and finds
 # the binaries with file.
@@ -42,6 +41,9 @@ case "${1:-}" in
   --tests)
     packages+=("${web[@]}" "${web_tests[@]}")
     packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+    # The sources of the locale the tests of regional settings make for themselves
+    # (tests/platform).
+    packages+=(locales)
     # The package and what checks it: lintian and the desktop entry's validator.
     packages+=("${packaging[@]}" lintian desktop-file-utils)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
@@ -71,13 +73,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The number-format tests show the rate in a German locale, whose decimal separator
-# is a comma; Debian ships the locale's source but builds only those asked for.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Generating locale de_DE.UTF-8"
-  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

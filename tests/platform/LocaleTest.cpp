@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -41,6 +43,28 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> FSaved;
 };
 
+// Whether the locale Name can be had; the tests that need one fail, saying how to
+// make it, where it cannot.
+bool Installed(const char* Name)
+{
+    const locale_t Locale = newlocale(LC_NUMERIC_MASK, Name, static_cast<locale_t>(nullptr));
+    if (Locale == static_cast<locale_t>(nullptr))
+        return false;
+    freelocale(Locale);
+    return true;
+}
+
+std::string HowToMake(const std::string& Name)
+{
+    const char* Folder = std::getenv("LOCPATH");
+    const std::string Where = Folder ? Folder : "a folder named in LOCPATH";
+    const size_t Dot = Name.find('.');
+    return "the locale " + Name + " is missing from " + Where +
+           "; the build makes it there from the sources of Debian's locales package (scripts/install-deps.sh "
+           "--tests installs it), or make it yourself: localedef -i " + Name.substr(0, Dot) + " -f " +
+           Name.substr(Dot + 1) + " " + Where + "/" + Name;
+}
+
 std::string UserDecimalSeparator()
 {
     char Separator[8] = "?";
@@ -51,6 +75,7 @@ std::string UserDecimalSeparator()
 
 TEST(GetLocaleInfoA, TakesTheLocaleFromTheEnvironmentInOrder)
 {
+    ASSERT_TRUE(Installed("de_DE.UTF-8")) << HowToMake("de_DE.UTF-8");
     const struct
     {
         const char* LcAll;
@@ -86,8 +111,8 @@ TEST(GetLocaleInfoA, AsksForTheSizeAndRefusesWhatItDoesNotKnow)
 
 TEST(GetLocaleInfoA, NumbersAreFormattedWithTheUsersSeparator)
 {
+    ASSERT_TRUE(Installed("de_DE.UTF-8")) << HowToMake("de_DE.UTF-8");
     LocaleEnvironment German("de_DE.UTF-8");
-    ASSERT_EQ(UserDecimalSeparator(), ",") << "the locale de_DE.UTF-8 is missing; scripts/install-deps.sh generates it";
     EXPECT_EQ(Format("%6.2f", 60.0), " 60,00");
     EXPECT_EQ(Format("%6.2f", 3921.5686), "3921,57"); // and no thousands separator
 }
