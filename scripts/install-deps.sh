@@ -42,8 +42,8 @@ case "${1:-}" in
     packages+=("${web[@]}" "${web_tests[@]}")
     packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
     # The sources of the locale the tests of regional settings make for themselves
-    # (tests/platform).
-    packages+=(locales)
+    # (tests/platform), and the checker of the scripts (tests/scripts).
+    packages+=(locales shellcheck)
     # The package and what checks it: lintian and the desktop entry's validator.
     packages+=("${packaging[@]}" lintian desktop-file-utils)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
