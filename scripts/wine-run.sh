@@ -54,6 +54,23 @@ if [ "$prepare" = 0 ] && [ -n "${WINEPREFIX:-}" ] && [ -e "$WINEPREFIX" ]; then
   exec env TMPDIR="$WINEPREFIX/.tmp" "$wine" "$@"
 fi
 
+# A Wine process that was still starting when the server ended, or whose parent was
+# ended, outlives both, parted from this script. Every process of this run's carries
+# the run's own mark in its environment (run_in), which nothing else has, and is ended
+# by it.
+run_mark="FISHTANK_WINE_RUN=$$.$SRANDOM$SRANDOM"
+# shellcheck disable=SC2317 # run by cleanup
+end_strays() {
+  local round strays
+  for round in 1 2 3 4 5 6 7 8 9 10; do
+    strays=$(grep -lzxF "$run_mark" /proc/[0-9]*/environ 2>/dev/null | sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p')
+    [ -n "$strays" ] || return 0
+    # shellcheck disable=SC2086 # one word per process id
+    kill -KILL $strays 2>/dev/null
+    [ "$round" = 10 ] || sleep 0.1
+  done
+}
+
 # What this run made, removed when it ends: prefixes (their servers ended first) and
 # other folders. Each is listed by the command that makes it, so that no signal falls
 # between the two. The processes it started are its jobs. A signal that comes while
@@ -70,6 +87,7 @@ cleanup() {
     [ ! -d "$prefix" ] || env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$wineserver" --kill 2>/dev/null
   done
   end_jobs
+  end_strays
   rm -rf "${prefixes[@]}" "${folders[@]}"
   prefixes=()
   folders=()
@@ -95,7 +113,7 @@ run() {
 run_in() {
   local prefix=$1
   shift
-  run env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$@"
+  run env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$run_mark" "$@"
 }
 
 # Starts the server of the prefix PREFIX as a job of this script's own, so that it is
@@ -106,7 +124,7 @@ run_in() {
 server=""
 start_server() {
   local prefix=$1
-  env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$wineserver" --foreground &
+  env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$run_mark" "$wineserver" --foreground &
   server=$!
   until env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$wineserver" -k0; do
     kill -0 "$server" 2>/dev/null || { echo "$0: the Wine server of $prefix ended as it started" >&2; return 1; }
