@@ -4,16 +4,15 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "BmpBuilder.h"
 #include "BmpReader.h"
 #include "Graphics.hpp"
+#include "TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,40 +20,6 @@ namespace {
 
 constexpr char ReadError[] = "Stream read error";
 constexpr char NotValid[] = "Bitmap image is not valid";
-
-// A fresh folder for one test's files, removed afterwards.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::random_device Entropy;
-        for (int Attempt = 0; Attempt < 100 && FPath.empty(); ++Attempt) {
-            const fs::path Candidate = fs::temp_directory_path() / ("bmp_tests_" + std::to_string(Entropy()));
-            if (fs::create_directory(Candidate))
-                FPath = Candidate;
-        }
-        if (FPath.empty())
-            throw std::runtime_error("no fresh folder for the test's files");
-    }
-    ~TempDir()
-    {
-        std::error_code Ignored;
-        fs::remove_all(FPath, Ignored);
-    }
-    const fs::path& Path() const { return FPath; }
-
-    std::string Write(const std::string& Name, const std::vector<std::uint8_t>& Bytes) const
-    {
-        const fs::path File = FPath / Name;
-        std::ofstream Out(File, std::ios::binary);
-        Out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
-        return File.string();
-    }
-
-private:
-    fs::path FPath;
-};
 
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> Bytes, std::size_t Size)
 {
@@ -215,14 +180,14 @@ std::vector<FileCase> FileCases()
 class BitmapFile : public ::testing::Test
 {
 protected:
-    TempDir Dir;
+    testsupport::TemporaryFolder Dir{"fishtank-bmp"};
 };
 
 TEST_F(BitmapFile, HandMadeFilesLoadOrFailWithTheirText)
 {
     for (const FileCase& Case : FileCases()) {
         SCOPED_TRACE(Case.Name);
-        const std::string Path = Dir.Write("case.bmp", Case.Bytes);
+        const std::string Path = Dir.Write("case.bmp", Case.Bytes.data(), Case.Bytes.size());
         TBitmap Bitmap;
         Bitmap.SetSize(3, 1);
         Bitmap.Canvas()->SetPixel(2, 0, RGB(1, 2, 3));

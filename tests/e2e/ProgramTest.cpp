@@ -1,7 +1,5 @@
 #include "ProgramTest.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -46,10 +44,9 @@ void ProgramTest::TearDown()
     Program.reset();
     X.reset();
     Server.reset();
-    if (!::testing::Test::HasFailure() && !Folder.empty())
-        fs::remove_all(Folder);
-    else if (!Folder.empty())
-        std::printf("kept %s\n", Folder.c_str());
+    if (Scratch && ::testing::Test::HasFailure())
+        Scratch->Keep();
+    Scratch.reset();
 }
 
 void ProgramTest::PrepareDesktop(const std::string& Screen, bool WindowManager,
@@ -63,9 +60,8 @@ void ProgramTest::PrepareDesktop(const std::string& Screen, bool WindowManager,
     X = std::make_unique<testsupport::XDisplay>(Server->Display());
     ASSERT_TRUE(X->Ok());
 
-    Folder = fs::temp_directory_path() / ("fishtank-e2e-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Folder);
+    Scratch = std::make_unique<testsupport::TemporaryFolder>("fishtank-e2e");
+    Folder = Scratch->Path();
     fs::create_directories(BinFolder());
     fs::create_directories(WorkFolder());
     for (const std::string& Picture : Pictures)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <Frames.h>
+#include <TemporaryFolder.h>
 #include <Xvfb.h>
 #include <XWindows.h>
 
@@ -81,7 +82,8 @@ protected:
     std::unique_ptr<testsupport::XvfbServer> Server;
     std::unique_ptr<testsupport::XDisplay> X;
     std::unique_ptr<testsupport::Process> Program;
-    std::filesystem::path Folder;
+    std::unique_ptr<testsupport::TemporaryFolder> Scratch;
+    std::filesystem::path Folder; // Scratch's, kept where the test failed
 };
 
 } // namespace e2e

@@ -3,12 +3,11 @@
 // the system). Each is started the way its desktop entry says, on a private X server,
 // and must show the school.
 #include <Frames.h>
+#include <TemporaryFolder.h>
 #include <Xvfb.h>
 #include <XWindows.h>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -62,20 +61,10 @@ std::pair<int, int> PngSize(const fs::path& File)
 class InstalledProgramTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Folder = fs::temp_directory_path() / ("fishtank-install-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-    }
-
     void TearDown() override
     {
         if (::testing::Test::HasFailure())
-            std::printf("kept %s\n", Folder.c_str());
-        else
-            fs::remove_all(Folder);
+            Folder.Keep();
     }
 
     // Runs a tool that must succeed, and returns what it printed.
@@ -144,7 +133,7 @@ protected:
         EXPECT_EQ(Program.Wait(10s), std::optional(0));
     }
 
-    fs::path Folder;
+    testsupport::TemporaryFolder Folder{"fishtank-install"};
 };
 
 TEST_F(InstalledProgramTest, AnInstallShowsTheSchoolStartedAsItsDesktopEntrySays)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <TemporaryFolder.h>
 
 #include <filesystem>
 
@@ -51,11 +51,10 @@ TEST(LoadLibraryA, TakesAnAbsolutePathAsItIs)
 // is named.
 TEST(LoadLibraryA, NeverLoadsFromTheCurrentDirectory)
 {
-    const fs::path Scratch = fs::temp_directory_path() / ("platform-stray-" + std::to_string(getpid()));
-    fs::create_directories(Scratch);
-    fs::copy_file(PROBE_LIBRARY, Scratch / "Stray.so", fs::copy_options::overwrite_existing);
+    const testsupport::TemporaryFolder Scratch("fishtank-stray");
+    fs::copy_file(PROBE_LIBRARY, Scratch / "Stray.so");
     const fs::path Before = fs::current_path();
-    fs::current_path(Scratch);
+    fs::current_path(Scratch.Path());
 
     for (const char* Name : {"Stray.dll", "Stray", "Stray.so", "./Stray.dll", "./Stray.so"}) {
         HMODULE Module = LoadLibraryA(Name);
@@ -65,7 +64,6 @@ TEST(LoadLibraryA, NeverLoadsFromTheCurrentDirectory)
     }
 
     fs::current_path(Before);
-    fs::remove_all(Scratch);
 }
 
 TEST(LoadLibraryA, MissingLibrariesAndNullHandles)

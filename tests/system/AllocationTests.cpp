@@ -7,24 +7,20 @@
 
 #include <AllocationCounter.h>
 #include <PlatformTesting.h>
+#include <TemporaryFolder.h>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
 TEST(FrameAllocationTest, AFrameAllocatesNothing)
 {
     // A 2x2 picture is enough: what is counted is the frame, not the fish's look.
-    const auto File = std::filesystem::temp_directory_path() / ("fishtank-alloc-" + std::to_string(::getpid()) + ".bmp");
+    const testsupport::TemporaryFolder Folder("fishtank-alloc");
     const unsigned char Bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
                                  0,   0,   1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  0,   0,   0, 0, 0, 0, 9, 9, 9, 0, 255, 0, 0, 0, 0, 255, 0, 7, 7, 7, 0, 0};
-    std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Bmp), sizeof(Bmp));
+    const std::string File = Folder.Write("fish.bmp", Bmp, sizeof Bmp);
 
     DWORD Tick = 5000;
     platformtesting::SetTickSource([&] { return Tick; });
@@ -33,7 +29,7 @@ TEST(FrameAllocationTest, AFrameAllocatesNothing)
     ASSERT_EQ(frmD3D->InitD3D(), D3D_OK);
     ASSERT_EQ(frmD3D->InitVB(), D3D_OK);
     for (int Slot = 0; Slot < FishCount; ++Slot) {
-        Fishes[Slot] = std::make_unique<TFish>(File.string(), 0, 255, 0);
+        Fishes[Slot] = std::make_unique<TFish>(File, 0, 255, 0);
         Fishes[Slot]->X = -0.5f + 0.1f * float(Slot);
         Fishes[Slot]->Size = 0.5f;
     }
@@ -59,7 +55,6 @@ TEST(FrameAllocationTest, AFrameAllocatesNothing)
     FrameCount = 0;
     platformtesting::SetTickSource({});
     testbinding::SetDirect3DFactory({});
-    std::filesystem::remove(File);
 }
 
 } // namespace

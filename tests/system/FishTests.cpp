@@ -6,6 +6,7 @@
 #include "fish/Fish.h"
 
 #include <PlatformTesting.h>
+#include <TemporaryFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,6 @@ class FishTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::temp_directory_path() / ("fishtank-fish-" + std::to_string(::getpid()));
-        fs::create_directories(Folder);
         frmD3D = new TfrmD3D(Application);
         platformtesting::SetMessageBoxHook([this](HWND, const char* Text, const char* Caption, UINT) {
             Boxes.push_back(std::string(Caption) + ": " + Text);
@@ -76,7 +75,6 @@ protected:
         frmD3D = nullptr;
         platformtesting::SetMessageBoxHook({});
         testbinding::SetDirect3DFactory({});
-        fs::remove_all(Folder);
     }
 
     void UseRealRuntime()
@@ -106,7 +104,7 @@ protected:
         return Result;
     }
 
-    fs::path Folder;
+    testsupport::TemporaryFolder Folder{"fishtank-fish"};
     std::vector<std::string> Boxes;
     // Outlives the window, whose recording device writes to it until the window goes.
     recording::CallLog Log;
@@ -277,7 +275,7 @@ protected:
         for (const char* Name : {"Fish1.bmp", "Fish2.bmp", "Fish3.bmp", "Fish4.bmp"})
             Bitmap(Name, 4, 4, [](int x, int) { return Rgb{BYTE(x * 40), 90, 90}; });
         Previous = fs::current_path();
-        fs::current_path(Folder);
+        fs::current_path(Folder.Path());
     }
     void TearDown() override
     {

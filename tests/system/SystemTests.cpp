@@ -8,13 +8,12 @@
 #include "render/Scene.h"
 
 #include <PlatformTesting.h>
+#include <TemporaryFolder.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -83,27 +82,22 @@ protected:
         return Fishes[Slot].get();
     }
 
-    static std::string BlankBitmapPath();
+    // A 1x1 24-bit BMP, for fish whose picture does not matter.
+    std::string BlankBitmapPath() const
+    {
+        static const unsigned char Bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
+                                              0,   0,   1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0,
+                                              0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 0};
+        return Folder.Write("blank.bmp", Bytes, sizeof Bytes);
+    }
+
+    testsupport::TemporaryFolder Folder{"fishtank-system"};
 
     CallLog Log;
     recording::Device* Device = nullptr;
     std::vector<Box> Boxes;
     DWORD Tick = 1000;
 };
-
-// A 1x1 24-bit BMP, for fish whose picture does not matter.
-std::string MainWindowTest::BlankBitmapPath()
-{
-    static const std::string Path = [] {
-        auto File = std::filesystem::temp_directory_path() / "fishtank-system-blank.bmp";
-        const unsigned char Bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
-                                       0,   0,   1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0,
-                                       0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 0};
-        std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Bytes), sizeof(Bytes));
-        return File.string();
-    }();
-    return Path;
-}
 
 TEST(ErrorTextTest, GivesTheTextOfEveryListedCodeAndNoOther)
 {
