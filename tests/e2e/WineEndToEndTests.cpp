@@ -2,12 +2,11 @@
 // private X server with openbox: what a user of fishtank.exe sees. Wine draws the
 // window frame itself, as Windows does, and presents each frame into a window of its
 // own over the client area.
-#include "ProgramTest.h"
+#include "WineProgramTest.h"
 
 #include <filesystem>
 #include <map>
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -34,14 +33,12 @@ struct BoxReport
     std::string Owner;
 };
 
-class WineEndToEndTest : public ProgramTest
+class WineEndToEndTest : public WineProgramTest
 {
 protected:
     void Launch(const LaunchOptions& Options)
     {
-        // Wine's first run anywhere makes the template of every prefix, which takes a
-        // while; it is made before the program's time starts.
-        ASSERT_EQ(testsupport::RunCommand({FISHTANK_WINE_RUN, "--prepare"}, "", 300s).ExitCode, 0);
+        ASSERT_NO_FATAL_FAILURE(PrepareWine());
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", true, Options.Pictures));
         Process::Options Run;
         Run.Argv = {FISHTANK_WINE_RUN, (WindowsBuild / "fishtank.exe").string()};
@@ -54,26 +51,13 @@ protected:
         Program = std::make_unique<Process>(Run);
     }
 
-    fs::path Prefix() const { return Folder / "prefix"; }
-
     // Asks inside the program's own prefix what the box captioned Caption says.
     BoxReport Box(const std::string& Caption)
     {
-        const testsupport::CommandResult Result = testsupport::RunCommand(
-            {"env", "WINEPREFIX=" + Prefix().string(), FISHTANK_WINE_RUN, (WindowsBuild / "box_text.exe").string(),
-             Caption},
-            Server->Display(), 20s);
+        const testsupport::CommandResult Result = RunInPrefix({(WindowsBuild / "box_text.exe").string(), Caption}, 20s);
         EXPECT_EQ(Result.ExitCode, 0) << "no \"" << Caption << "\" box found inside Wine";
-        std::map<std::string, std::string> Lines;
-        std::istringstream Output(Result.Output);
-        for (std::string Line; std::getline(Output, Line);) {
-            // A Windows console program ends its lines with CR LF.
-            if (!Line.empty() && Line.back() == '\r')
-                Line.pop_back();
-            if (const size_t Colon = Line.find(": "); Colon != std::string::npos)
-                Lines[Line.substr(0, Colon)] = Line.substr(Colon + 2);
-        }
-        return {Lines["text"], Lines["owner"]};
+        std::map<std::string, std::string> Said = Fields(Result.Output);
+        return {Said["text"], Said["owner"]};
     }
 
     // Checks the box's text and owner, then dismisses it.
@@ -84,22 +68,6 @@ protected:
         EXPECT_EQ(Report.Text, Text) << Caption;
         EXPECT_EQ(Report.Owner, Owner) << Caption;
         DismissBox(Caption);
-    }
-
-    // The client area: the window Wine presents Direct3D's frames into.
-    Rect ClientArea(unsigned long Window)
-    {
-        const std::vector<unsigned long> Inside = X->Children(Window);
-        EXPECT_EQ(Inside.size(), 1u) << "no window of its own for the client area";
-        return Inside.empty() ? Rect{} : X->ClientRect(Inside.front());
-    }
-
-    void ExpectCleanExit(unsigned long Window, const char* Key = "Escape")
-    {
-        Press(Window, Key);
-        std::optional<int> Code = Program->Wait(20s);
-        ASSERT_TRUE(Code) << "still running after " << Key;
-        EXPECT_EQ(*Code, 0) << Stderr();
     }
 };
 
