@@ -5,6 +5,8 @@
 #include "WineProgramTest.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 
@@ -71,11 +73,48 @@ protected:
     }
 };
 
-TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)
+// The images of fishtank.ico, by their size: as fishgen draws them, each a 32-bit
+// bitmap after its 40-byte header, rows bottom-up, pixels blue, green, red and alpha,
+// which read as one little-endian number are 0xAARRGGBB.
+std::map<int, Image> IconImages(const fs::path& File)
+{
+    std::ifstream In(File, std::ios::binary);
+    const std::vector<unsigned char> Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    const auto Number = [&](size_t At, size_t Size) {
+        std::uint32_t Value = 0;
+        for (size_t I = Size; I-- > 0;)
+            Value = Value << 8 | Bytes.at(At + I);
+        return Value;
+    };
+    std::map<int, Image> Images;
+    for (size_t Entry = 0; Entry < Number(4, 2); ++Entry) {
+        const size_t Directory = 6 + 16 * Entry;
+        const int Side = Bytes.at(Directory) ? Bytes.at(Directory) : 256;
+        const size_t Pixels = Number(Directory + 12, 4) + 40;
+        Image& Picture = Images[Side] = {Side, Side, {}};
+        for (int Y = 0; Y < Side; ++Y)
+            for (int X = 0; X < Side; ++X)
+                Picture.Pixels.push_back(Number(Pixels + 4 * (size_t(Side - 1 - Y) * size_t(Side) + size_t(X)), 4));
+    }
+    return Images;
+}
+
+TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeWithItsIconAndShowsTheFrameRate)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
     const unsigned long Window = RenderingMainWindow();
     ExpectProgramSizeCentred(X->OuterRect(Window));
+
+    // The icon in the window's frame and the task list is the program's own, each size
+    // Wine offers the desktop one of fishtank.ico's images, as the program carries them.
+    const std::vector<Image> Offered = X->Icons(Window);
+    const std::map<int, Image> Drawn = IconImages(WindowsBuild / "fishtank.ico");
+    EXPECT_FALSE(Offered.empty()) << "the window offers no icon";
+    for (const Image& Icon : Offered) {
+        ASSERT_TRUE(Drawn.count(Icon.Width) && Icon.Height == Icon.Width)
+            << Icon.Width << " x " << Icon.Height << " is not a size of fishtank.ico";
+        EXPECT_EQ(Icon.Pixels, Drawn.at(Icon.Width).Pixels) << "the " << Icon.Width << " px icon";
+    }
 
     EXPECT_TRUE(CaptionChangesFrom(Window, X->Name(Window)));
     EXPECT_TRUE(IsRateCaption(X->Name(Window))) << X->Name(Window);

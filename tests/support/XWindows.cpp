@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace testsupport {
 
@@ -160,6 +161,37 @@ bool XDisplay::IsDialog(unsigned long W)
     if (Data)
         XFree(Data);
     return Dialog;
+}
+
+std::vector<Image> XDisplay::Icons(unsigned long W)
+{
+    Display* D = Dpy(FDisplay);
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    std::vector<Image> Found;
+    // The property is a run of icons, each its width, its height and its pixels, one
+    // CARDINAL each; Xlib hands 32-bit items over as longs.
+    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &Type,
+                           &Format, &Count, &After, &Data) == Success &&
+        Data && Format == 32) {
+        const auto* Items = reinterpret_cast<const unsigned long*>(Data);
+        for (unsigned long At = 0; At + 2 <= Count;) {
+            Image Icon{int(Items[At]), int(Items[At + 1]), {}};
+            const unsigned long Size = Items[At] * Items[At + 1];
+            At += 2;
+            if (Size > Count - At)
+                break;
+            for (unsigned long I = 0; I < Size; ++I)
+                Icon.Pixels.push_back(std::uint32_t(Items[At + I]));
+            At += Size;
+            Found.push_back(std::move(Icon));
+        }
+    }
+    if (Data)
+        XFree(Data);
+    return Found;
 }
 
 std::vector<unsigned long> XDisplay::Children(unsigned long W)
