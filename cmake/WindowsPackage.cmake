@@ -9,13 +9,16 @@ set(FISHTANK_WINDOWS_PICTURES Fish1.bmp Fish2.bmp Fish3.bmp Fish4.bmp)
 list(TRANSFORM FISHTANK_WINDOWS_PICTURES PREPEND ${PROJECT_SOURCE_DIR}/assets/ OUTPUT_VARIABLE FISHTANK_WINDOWS_PICTURE_FILES)
 
 # The icon is drawn by tools/fishgen.cpp, which runs here, on the machine that builds,
-# and so is compiled by that machine's own compiler.
+# and so is compiled by that machine's own compiler (through the build's compiler
+# launcher, such as ccache, when it has one).
 find_program(FISHTANK_BUILD_CXX NAMES c++ g++ clang++ REQUIRED
              DOC "The C++ compiler of the machine that builds, for the tools the build runs")
 set(FISHTANK_FISHGEN ${CMAKE_BINARY_DIR}/build-machine/fishgen)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/build-machine)
 add_custom_command(OUTPUT ${FISHTANK_FISHGEN}
-  COMMAND ${FISHTANK_BUILD_CXX} -std=c++20 -O2 -o ${FISHTANK_FISHGEN} ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
+  COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${FISHTANK_BUILD_CXX} -std=c++20 -O2 -c -o ${FISHTANK_FISHGEN}.o
+          ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
+  COMMAND ${FISHTANK_BUILD_CXX} -o ${FISHTANK_FISHGEN} ${FISHTANK_FISHGEN}.o
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
   COMMENT "Building fishgen for this machine"
   VERBATIM)
