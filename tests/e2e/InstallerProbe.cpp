@@ -12,20 +12,21 @@
 //   installer_probe.exe entries NAME      "entries: " and how many programs named NAME Apps
 //                                         & features lists, then for each "code: ",
 //                                         "version: ", "publisher: ", "location: ",
-//                                         "size: ", "estimated-size: " and "icon: "
+//                                         "size: " (the package's own figure, which Wine's
+//                                         installer keeps as Size) and "icon: "
 //   installer_probe.exe start FILE        starts what the shortcut FILE names, as the Start
 //                                         menu does, and ends with the program's exit code
 //
-// A program under Wine keeps its prefix in use, so the test holds the prefix with the
-// first while it takes its other steps. Exit code 1 when something asked for is missing.
-#include <ComInterface.hpp>
+// A prefix lasts while a program runs in it, so the test keeps its prefix with "hold"
+// while it takes its other steps. Exit code 1 when something asked for is missing.
 #include <windows.h>
 #include <msi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <ComInterface.hpp>
+
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -157,13 +158,12 @@ std::string Text(HKEY Key, const char* Entry, const char* Name)
     return Value;
 }
 
-std::string Number(HKEY Key, const char* Entry, const char* Name)
+// Windows Installer's own record of a product's icon.
+std::string ProductIcon(const char* Code)
 {
-    DWORD Value = 0;
-    DWORD Size = sizeof Value;
-    if (RegGetValueA(Key, Entry, Name, RRF_RT_REG_DWORD, nullptr, &Value, &Size) != ERROR_SUCCESS)
-        return "(none)";
-    return std::to_string(Value);
+    char Icon[MAX_PATH];
+    DWORD Length = MAX_PATH;
+    return MsiGetProductInfoA(Code, INSTALLPROPERTY_PRODUCTICON, Icon, &Length) == ERROR_SUCCESS ? Icon : "(none)";
 }
 
 // Apps & features lists what the machine's uninstall key holds, in its 64-bit view, and
@@ -183,15 +183,11 @@ int Entries(const char* DisplayName)
             break;
         if (Text(Uninstall, Entry, "DisplayName") != DisplayName)
             continue;
-        char Icon[MAX_PATH] = "(none)";
-        DWORD IconLength = MAX_PATH;
-        MsiGetProductInfoA(Entry, INSTALLPROPERTY_PRODUCTICON, Icon, &IconLength);
         ++Count;
         Found += "code: " + std::string(Entry) + "\nversion: " + Text(Uninstall, Entry, "DisplayVersion") +
                  "\npublisher: " + Text(Uninstall, Entry, "Publisher") +
                  "\nlocation: " + Text(Uninstall, Entry, "InstallLocation") +
-                 "\nsize: " + Text(Uninstall, Entry, "Size") +
-                 "\nestimated-size: " + Number(Uninstall, Entry, "EstimatedSize") + "\nicon: " + Icon + "\n";
+                 "\nsize: " + Text(Uninstall, Entry, "Size") + "\nicon: " + ProductIcon(Entry) + "\n";
     }
     RegCloseKey(Uninstall);
     std::printf("entries: %d\n%s", Count, Found.c_str());
