@@ -30,13 +30,15 @@ function(fishtank_web_program target environment)
   endif()
 endfunction()
 
-# The page: index.html, its script and style, and the four pictures beside the program
-# in the program's output folder.
+# The page: index.html, its script and style, the names of the program's files
+# (program-files.js) and the pictures beside the program in the program's output folder.
 function(fishtank_web_page target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
-  file(GLOB pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.bmp)
+  list(JOIN FISHTANK_PICTURES "', '" names)
+  file(CONFIGURE OUTPUT ${folder}/program-files.js @ONLY CONTENT
+       "// The files of the program's folder, written by the build.\nconst programFiles = ['${names}'];\n")
   set(files ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css
-            ${pictures})
+            ${FISHTANK_PICTURE_FILES})
   set(copies)
   foreach(file ${files})
     get_filename_component(name ${file} NAME)
