@@ -136,10 +136,3 @@ std::uint32_t BackBufferPixel(IDirect3DDevice8* Device, int X, int Y)
 }
 
 } // namespace runtimetest
-
-// SDL's X11 video keeps a D-Bus connection whose buffer D-Bus never frees; that is no
-// leak of the runtime's, and the sanitizer build must not fail every test on it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
