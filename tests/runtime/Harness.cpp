@@ -1,6 +1,5 @@
 #include "Harness.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace runtimetest {
@@ -8,12 +7,8 @@ namespace runtimetest {
 XScreen::XScreen(const std::string& Screen, const std::vector<std::string>& ServerOptions)
     : FServer(Screen, ServerOptions)
 {
-    if (!FServer.Ok() || setenv("DISPLAY", FServer.Display().c_str(), 1) != 0)
-        return;
-    // The tests decide which display SDL serves, not the environment they run in.
-    if (unsetenv("SDL_VIDEODRIVER") != 0)
-        return;
-    FVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (FServer.ServeThisProcess())
+        FVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 XScreen::~XScreen()
