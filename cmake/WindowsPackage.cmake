@@ -5,8 +5,6 @@
 #   fishtank-<version>-win64.zip   (target package) unpacked anywhere and started there;
 #   fishtank-<version>-win64.msi   (target installer) installed into Program Files, started
 #                                  from its Start-menu shortcut, removed in Apps & features.
-set(FISHTANK_WINDOWS_PICTURES Fish1.bmp Fish2.bmp Fish3.bmp Fish4.bmp)
-list(TRANSFORM FISHTANK_WINDOWS_PICTURES PREPEND ${PROJECT_SOURCE_DIR}/assets/ OUTPUT_VARIABLE FISHTANK_WINDOWS_PICTURE_FILES)
 
 # The icon is drawn by tools/fishgen.cpp, which runs here, on the machine that builds,
 # and so is compiled by that machine's own compiler (through the build's compiler
@@ -16,10 +14,10 @@ find_program(FISHTANK_BUILD_CXX NAMES c++ g++ clang++ REQUIRED
 set(FISHTANK_FISHGEN ${CMAKE_BINARY_DIR}/build-machine/fishgen)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/build-machine)
 add_custom_command(OUTPUT ${FISHTANK_FISHGEN}
-  COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${FISHTANK_BUILD_CXX} -std=c++20 -O2 -c -o ${FISHTANK_FISHGEN}.o
-          ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
+  COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${FISHTANK_BUILD_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/fish
+          -c -o ${FISHTANK_FISHGEN}.o ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
   COMMAND ${FISHTANK_BUILD_CXX} -o ${FISHTANK_FISHGEN} ${FISHTANK_FISHGEN}.o
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp ${PROJECT_SOURCE_DIR}/fish/FishKinds.h
   COMMENT "Building fishgen for this machine"
   VERBATIM)
 set(FISHTANK_ICON ${CMAKE_BINARY_DIR}/fishtank.ico)
@@ -36,7 +34,7 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/fishtank.rc PROPERTIES OBJECT_DE
 
 # The zip.
 install(TARGETS fishtank RUNTIME DESTINATION .)
-install(FILES ${FISHTANK_WINDOWS_PICTURE_FILES} DESTINATION .)
+install(FILES ${FISHTANK_PICTURE_FILES} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
@@ -72,7 +70,7 @@ block()
   file(RELATIVE_PATH FISHTANK_MSI_ICON_SOURCE ${CMAKE_BINARY_DIR} ${FISHTANK_ICON})
   set(FISHTANK_MSI_COMPONENTS)
   set(FISHTANK_MSI_COMPONENT_REFS)
-  foreach(picture file IN ZIP_LISTS FISHTANK_WINDOWS_PICTURES FISHTANK_WINDOWS_PICTURE_FILES)
+  foreach(picture file IN ZIP_LISTS FISHTANK_PICTURES FISHTANK_PICTURE_FILES)
     file(RELATIVE_PATH source ${CMAKE_BINARY_DIR} ${file})
     string(APPEND FISHTANK_MSI_COMPONENTS
       "          <Component Id=\"${picture}\" Guid=\"*\" Win64=\"yes\">\n"
@@ -85,7 +83,7 @@ endblock()
 
 # fishtank_msi(<file> <version>): the installer of the program as <version>, as <file>.
 # Made elsewhere than here, it needs the target installer built first.
-set(FISHTANK_MSI_FILES ${FISHTANK_MSI_PROGRAM} ${FISHTANK_WINDOWS_PICTURE_FILES})
+set(FISHTANK_MSI_FILES ${FISHTANK_MSI_PROGRAM} ${FISHTANK_PICTURE_FILES})
 function(fishtank_msi output version)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DWIXL=${FISHTANK_WIXL} -DSOURCE=${CMAKE_BINARY_DIR}/fishtank.wxs

@@ -40,12 +40,4 @@ testsupport::Rect WineProgramTest::ClientArea(unsigned long Window)
     return Inside.empty() ? testsupport::Rect{} : X->ClientRect(Inside.front());
 }
 
-void WineProgramTest::ExpectCleanExit(unsigned long Window, const char* Key)
-{
-    Press(Window, Key);
-    std::optional<int> Code = Program->Wait(20s);
-    ASSERT_TRUE(Code) << "still running after " << Key;
-    EXPECT_EQ(*Code, 0) << Stderr();
-}
-
 } // namespace e2e

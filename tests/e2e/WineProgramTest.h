@@ -30,9 +30,6 @@ protected:
 
     // The client area: the window Wine presents Direct3D's frames into.
     testsupport::Rect ClientArea(unsigned long Window);
-
-    // Key (by default Escape) ends the program, with 0.
-    void ExpectCleanExit(unsigned long Window, const char* Key = "Escape");
 };
 
 } // namespace e2e
