@@ -44,7 +44,9 @@ fi
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# Nothing run in a prefix adds to the user's desktop menus, as Wine's menu builder would
+# for an installer's shortcuts.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 # Wine keeps its server's socket in a folder it makes in the temporary folder and
 # never removes. Each prefix has a temporary folder of its own inside it, which goes
