@@ -167,7 +167,12 @@ struct FailingCall
 {
     const char* Faults;
     std::vector<std::string> Boxes;
+    // Whether frames were drawn before the call failed: how many fit in the first
+    // interval of the frame-rate meter depends on the machine, so the caption may then
+    // already show the rate.
+    bool AfterFrames = false;
 };
+constexpr bool AfterFrames = true;
 
 void PrintTo(const FailingCall& Call, std::ostream* Out)
 {
@@ -183,9 +188,14 @@ TEST_P(FailingCallTest, IsReportedUnderItsStep)
     ASSERT_NO_FATAL_FAILURE(Launch({.Faults = GetParam().Faults}));
     for (const std::string& Caption : GetParam().Boxes)
         DismissBox(Caption);
-    ExpectNoBoxFor(300ms);
     const unsigned long Window = MainWindow();
-    EXPECT_EQ(X->Name(Window), "frmD3D");
+    const std::string Caption = X->Name(Window);
+    ExpectNoBoxFor(300ms);
+    if (GetParam().AfterFrames)
+        EXPECT_TRUE(Caption == "frmD3D" || IsRateCaption(Caption)) << Caption;
+    else
+        EXPECT_EQ(Caption, "frmD3D");
+    ExpectNoFramesSince(Window, Caption);
     ExpectCleanExit(Window);
 }
 
@@ -202,10 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingCall{"CreateTexture=1:D3DERR_OUTOFVIDEOMEMORY", {"InitTexture", "Render"}},
                       FailingCall{"Texture.LockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
                       FailingCall{"Texture.UnlockRect=1:D3DERR_INVALIDCALL", {"InitTexture", "Render"}},
-                      FailingCall{"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}},
-                      FailingCall{"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}},
-                      FailingCall{"EndScene=5:D3DERR_INVALIDCALL", {"Render"}},
-                      FailingCall{"Present=5:D3DERR_DEVICELOST", {"Render"}}),
+                      FailingCall{"Clear=5:D3DERR_DRIVERINTERNALERROR", {"Render"}, AfterFrames},
+                      FailingCall{"BeginScene=5:D3DERR_INVALIDCALL", {"Render"}, AfterFrames},
+                      FailingCall{"EndScene=5:D3DERR_INVALIDCALL", {"Render"}, AfterFrames},
+                      FailingCall{"Present=5:D3DERR_DEVICELOST", {"Render"}, AfterFrames}),
     // Named after the failing call: "Texture.LockRect=1:..." runs as TextureLockRect.
     [](const ::testing::TestParamInfo<FailingCall>& Info) {
         std::string Name;
@@ -279,10 +289,12 @@ TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({.Faults = "Present=5:D3DERR_DEVICELOST", .WindowManager = true}));
     DismissBox("Render");
-    ExpectNoBoxFor(500ms);
-
     const unsigned long Window = MainWindow();
-    EXPECT_EQ(X->Name(Window), "frmD3D");
+    const std::string Caption = X->Name(Window);
+    ExpectNoBoxFor(500ms);
+    EXPECT_TRUE(Caption == "frmD3D" || IsRateCaption(Caption)) << Caption;
+    ExpectNoFramesSince(Window, Caption);
+
     const std::string Id = std::to_string(Window);
     // Moved away from the middle of the screen, the window takes its next box with it.
     RunCommand({"xdotool", "windowmove", "--sync", Id, "40", "30"}, Server->Display());

@@ -185,6 +185,11 @@ bool ProgramTest::CaptionChangesFrom(unsigned long Window, const std::string& Sh
     return testsupport::WaitUntil([&] { return X->Name(Window) != Shown; }, Timeout);
 }
 
+void ProgramTest::ExpectNoFramesSince(unsigned long Window, const std::string& Caption)
+{
+    EXPECT_EQ(X->Name(Window), Caption) << "frames were drawn after the failure";
+}
+
 std::string ProgramTest::SettledCaption(unsigned long Window, std::chrono::milliseconds Settle)
 {
     std::string Caption = X->Name(Window);

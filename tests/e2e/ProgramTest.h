@@ -66,6 +66,9 @@ protected:
     // Whether the caption changes from Shown within Timeout: frames are drawn.
     bool CaptionChangesFrom(unsigned long Window, const std::string& Shown,
                             std::chrono::milliseconds Timeout = std::chrono::seconds(10));
+    // Caption, read before a wait for something else, is still the window's caption:
+    // no frame has been drawn meanwhile, since each interval of frames changes it.
+    void ExpectNoFramesSince(unsigned long Window, const std::string& Caption);
     // The caption once it has stood still for Settle, which it does once no frames are
     // drawn.
     std::string SettledCaption(unsigned long Window, std::chrono::milliseconds Settle);
