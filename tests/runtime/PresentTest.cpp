@@ -5,12 +5,16 @@
 #include "XWindows.h"
 
 #include <chrono>
-#include <thread>
 
 namespace runtimetest {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The X server maps a window and shows a presented frame when it gets to it, which on a
+// busy machine can be seconds later: the tests wait for the window and the picture they
+// mean, and this bounds only a wait for one that never comes.
+constexpr auto ShownWithin = 20s;
 
 class PresentTest : public DeviceTest
 {
@@ -57,15 +61,15 @@ protected:
     testsupport::Image PresentAndCapture(const char* Title, HWND Override, std::uint32_t Expected, Painter Paint)
     {
         testsupport::Image Picture;
-        for (int Attempt = 0; Attempt < 50; ++Attempt) {
-            PumpEvents();
-            Paint();
-            EXPECT_EQ(Set.Device->Present(nullptr, nullptr, Override, nullptr), D3D_OK);
-            Picture = Shown(Title);
-            if (Picture.Width > 0 && Picture.At(0, 0) == Expected)
-                break;
-            std::this_thread::sleep_for(50ms);
-        }
+        testsupport::WaitUntil(
+            [&] {
+                PumpEvents();
+                Paint();
+                EXPECT_EQ(Set.Device->Present(nullptr, nullptr, Override, nullptr), D3D_OK);
+                Picture = Shown(Title);
+                return Picture.Width > 0 && Picture.At(0, 0) == Expected;
+            },
+            ShownWithin, 50ms);
         return Picture;
     }
 
@@ -97,20 +101,19 @@ void PresentTest::ShowEachFrame(const char* Title)
 {
     SDL_SetWindowTitle(MainWindow.get(), Title);
     SDL_ShowWindow(MainWindow.get());
-    ASSERT_TRUE(Display->WaitForWindowNamed(Title, 5s));
+    ASSERT_TRUE(Display->WaitForWindowNamed(Title, ShownWithin));
     for (const std::uint32_t Colour : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x123456u}) {
         SCOPED_TRACE(Colour);
         PumpEvents();
         ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | Colour, 0, 0), D3D_OK);
         ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
         testsupport::Image Picture;
-        for (int Attempt = 0; Attempt < 100; ++Attempt) {
-            Picture = Shown(Title);
-            if (Picture.Width == WindowWidth &&
-                Picture.At(WindowWidth - 1, WindowHeight - 1) == Colour)
-                break;
-            std::this_thread::sleep_for(20ms);
-        }
+        testsupport::WaitUntil(
+            [&] {
+                Picture = Shown(Title);
+                return Picture.Width == WindowWidth && Picture.At(WindowWidth - 1, WindowHeight - 1) == Colour;
+            },
+            ShownWithin);
         ASSERT_EQ(Picture.Width, WindowWidth);
         EXPECT_EQ(Picture.At(0, 0), Colour);
         EXPECT_EQ(Picture.At(WindowWidth - 1, WindowHeight - 1), Colour);
@@ -139,7 +142,7 @@ TEST_F(PresentTest, KeepsTheFrameForACopyingSwapEffect)
 {
     SDL_SetWindowTitle(MainWindow.get(), "present copy");
     SDL_ShowWindow(MainWindow.get());
-    ASSERT_TRUE(Display->WaitForWindowNamed("present copy", 5s));
+    ASSERT_TRUE(Display->WaitForWindowNamed("present copy", ShownWithin));
     Set.Device.Clear();
     D3DPRESENT_PARAMETERS Parameters = ProgramParameters(D3DFMT_X8R8G8B8);
     Parameters.SwapEffect = D3DSWAPEFFECT_COPY;
@@ -153,10 +156,12 @@ TEST_F(PresentTest, KeepsTheFrameForACopyingSwapEffect)
         EXPECT_EQ(BackBufferPixel(Set.Device.Get(), 0, 0), Colour);
     }
     testsupport::Image Picture;
-    for (int Attempt = 0; Attempt < 100 && !(Picture.Width > 0 && Picture.At(0, 0) == 0x0000FFu); ++Attempt) {
-        Picture = Shown("present copy");
-        std::this_thread::sleep_for(20ms);
-    }
+    testsupport::WaitUntil(
+        [&] {
+            Picture = Shown("present copy");
+            return Picture.Width > 0 && Picture.At(0, 0) == 0x0000FFu;
+        },
+        ShownWithin);
     ASSERT_GT(Picture.Width, 0);
     EXPECT_EQ(Picture.At(0, 0), 0x0000FFu);
 }
@@ -170,10 +175,12 @@ TEST_F(PresentTest, StretchesToAClientAreaThatHasGrown)
     SDL_SetWindowSize(MainWindow.get(), 2 * WindowWidth, 3 * WindowHeight / 2);
 
     testsupport::Image Picture;
-    for (int Attempt = 0; Attempt < 50 && Picture.Width != 2 * WindowWidth; ++Attempt) {
-        Picture = PresentAndCapture("present stretched", HWND(nullptr), 0xFF0000, [this] { PaintQuadrants(); });
-        std::this_thread::sleep_for(20ms);
-    }
+    testsupport::WaitUntil(
+        [&] {
+            Picture = PresentAndCapture("present stretched", HWND(nullptr), 0xFF0000, [this] { PaintQuadrants(); });
+            return Picture.Width == 2 * WindowWidth;
+        },
+        ShownWithin);
     ASSERT_EQ(Picture.Width, 2 * WindowWidth);
     ASSERT_EQ(Picture.Height, 3 * WindowHeight / 2);
     // Each quadrant fills a quarter of the grown area, edges at the scaled boundaries.
