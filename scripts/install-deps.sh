@@ -42,8 +42,9 @@ case "${1:-}" in
     packages+=("${web[@]}" "${web_tests[@]}")
     packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
     # The sources of the locale the tests of regional settings make for themselves
-    # (tests/platform), and the checker of the scripts (tests/scripts).
-    packages+=(locales shellcheck)
+    # (tests/platform), the checker of the scripts (tests/scripts), and the load that
+    # repeated runs of the tests are tried under (README.md).
+    packages+=(locales shellcheck stress-ng)
     # The package and what checks it: lintian and the desktop entry's validator.
     packages+=("${packaging[@]}" lintian desktop-file-utils)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks
