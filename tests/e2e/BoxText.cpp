@@ -5,7 +5,8 @@
 //
 // prints, for the one shown box captioned CAPTION, "text: " and its text, then
 // "owner: " and the caption of the window that owns it ("owner: none" for a box that
-// has none). Exit code 1 when there is no such box.
+// has none). It is asked once the box is on the X server, which Windows' side of Wine
+// may not yet see as shown; so it waits until it does, as long as its caller lets it.
 #include <windows.h>
 
 #include <cstdio>
@@ -62,9 +63,12 @@ int main(int argc, char** argv)
         return 2;
     }
     Search Wanted{argv[1]};
-    EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&Wanted));
-    if (!Wanted.Found)
-        return 1;
+    for (;;) {
+        EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&Wanted));
+        if (Wanted.Found)
+            break;
+        Sleep(20);
+    }
     std::string Text;
     EnumChildWindows(Wanted.Found, &FindText, reinterpret_cast<LPARAM>(&Text));
     const HWND Owner = GetWindow(Wanted.Found, GW_OWNER);

@@ -56,8 +56,11 @@ protected:
     // Asks inside the program's own prefix what the box captioned Caption says.
     BoxReport Box(const std::string& Caption)
     {
-        const testsupport::CommandResult Result = RunInPrefix({(WindowsBuild / "box_text.exe").string(), Caption}, 20s);
-        EXPECT_EQ(Result.ExitCode, 0) << "no \"" << Caption << "\" box found inside Wine";
+        // Starting a program in a prefix under Wine is slow on a busy machine; the bound
+        // is for a box that never comes.
+        const testsupport::CommandResult Result = RunInPrefix({(WindowsBuild / "box_text.exe").string(), Caption}, 60s);
+        EXPECT_EQ(Result.ExitCode, 0) << "box_text.exe " << Caption << " (-1: no answer within its bound) said:\n"
+                                      << Result.Output;
         std::map<std::string, std::string> Said = Fields(Result.Output);
         return {Said["text"], Said["owner"]};
     }
