@@ -106,7 +106,6 @@ void WriteRows(const Context& Ctx, const Setup& S, RowSpans* Spans, const Column
                std::int64_t Left, std::int64_t Right, std::int64_t Top, std::int64_t Bottom)
 {
     const Sampler& Tex = Ctx.Tex;
-    const ColumnsWriter Write = Ctx.Writer.Columns[FormatIndex(Ctx.Dest.Format)][MixIndex(Ctx.Mixing)];
     const std::int64_t PixelBytes = Ctx.Dest.Format == PixelFormat::X8R8G8B8 ? 4 : 2;
     Quotient V = S.V.At(Left, Top);
     // Rows and columns from here on count from the top left of the box.
@@ -121,12 +120,13 @@ void WriteRows(const Context& Ctx, const Setup& S, RowSpans* Spans, const Column
             First -= Left;
             Last -= Left;
         }
-        const std::int64_t TexelRow = Addressed(V.Q, Tex.Height, Tex.AddressV);
+        const std::int64_t SourceRow = Addressed(V.Q, Tex.Height, Tex.AddressV);
         Advance(V, S.V.Down, S.V.Den);
         if constexpr (Narrowed)
-            Cuts.Narrow(Tex.Rows[TexelRow], First, Last);
+            Cuts.Narrow(Tex.Rows[SourceRow], First, Last);
         if (First <= Last)
-            Write(RowOut + First * PixelBytes, Tex.Bits + TexelRow * Tex.Pitch, Columns + First, Last - First + 1);
+            Ctx.Columns(RowOut + First * PixelBytes, {Tex.Bits + SourceRow * Tex.Pitch, Tex.Width}, Columns + First,
+                        Last - First + 1);
     }
 }
 

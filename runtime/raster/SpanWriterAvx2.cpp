@@ -58,40 +58,27 @@ FISHTANK_AVX2 inline void StoreEight(std::uint8_t* P, __m256i Pixels)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(P), Pixels);
 }
 
-FISHTANK_AVX2 inline __m256i FetchEight(const std::uint8_t* Row, const std::int32_t* Columns)
-{
-    const __m256i Index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Columns));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(Row), Index, 4);
-}
-
 // Lanes 0 to Count - 1 of eight, Count below 8.
 FISHTANK_AVX2 inline __m256i FirstLanes(std::int64_t Count)
 {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(Count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-FISHTANK_AVX2 void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
+FISHTANK_AVX2 inline __m256i FetchEight(TexelRow Row, const std::int32_t* Columns)
 {
-    const __m256i Eight = _mm256_set1_epi32(static_cast<int>(Colour));
-    if (Count < 8) {
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(Out), FirstLanes(Count), Eight);
-        return;
-    }
-    for (std::int64_t N = 0; N + 8 < Count; N += 8)
-        StoreEight(Out + N * 4, Eight);
-    StoreEight(Out + (Count - 8) * 4, Eight);
+    const __m256i Index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Columns));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(Row.Bits), Index, 4);
 }
 
 template <Mix M>
-FISHTANK_AVX2 void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns,
-                               std::int64_t Count)
+FISHTANK_AVX2 void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
 {
     if (Count < 8) {
         // Lanes past the span are neither read nor written.
         const __m256i Lanes = FirstLanes(Count);
         const __m256i Index = _mm256_maskload_epi32(Columns, Lanes);
-        const __m256i Texels =
-            _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(Row), Index, Lanes, 4);
+        const __m256i Texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                                           reinterpret_cast<const int*>(Row.Bits), Index, Lanes, 4);
         int* Pixels = reinterpret_cast<int*>(Out);
         _mm256_maskstore_epi32(Pixels, Lanes, MixEightPixels<M>(_mm256_maskload_epi32(Pixels, Lanes), Texels));
         return;
@@ -105,31 +92,37 @@ FISHTANK_AVX2 void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const
     StoreEight(Out + Tail, Last);
 }
 
-bool Usable()
+struct Avx2
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
+    static constexpr const char* Name = "AVX2";
 
-SpanWriter Make()
-{
-    const SpanWriter* Below = Sse2Writer();
-    SpanWriter Made = Below != nullptr ? *Below : *PortableWriter();
-    const int X8R8G8B8 = FormatIndex(PixelFormat::X8R8G8B8);
-    Made.Name = "AVX2";
-    Made.Fill32 = Fill32;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Copy)] = FromColumns<Mix::Copy>;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Blend)] = FromColumns<Mix::Blend>;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Select)] = FromColumns<Mix::Select>;
-    Made.Usable = Usable;
-    return Made;
-}
+    static bool Usable()
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }
+
+    FISHTANK_AVX2 static void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
+    {
+        const __m256i Eight = _mm256_set1_epi32(static_cast<int>(Colour));
+        if (Count < 8) {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(Out), FirstLanes(Count), Eight);
+            return;
+        }
+        for (std::int64_t N = 0; N + 8 < Count; N += 8)
+            StoreEight(Out + N * 4, Eight);
+        StoreEight(Out + (Count - 8) * 4, Eight);
+    }
+
+    template <Mix M> static constexpr ColumnsWriter Columns = FromColumns<M>;
+};
+
+constexpr SpanWriter Writer = MakeSpanWriter<Avx2>();
 
 } // namespace
 
 const SpanWriter* Avx2Writer()
 {
-    static const SpanWriter Writer = Make();
     return &Writer;
 }
 
