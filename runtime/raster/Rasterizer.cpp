@@ -50,12 +50,13 @@ namespace {
 // below: the last is the fastest.
 struct WriterList
 {
-    std::array<const SpanWriter*, 4> Writers{};
+    std::array<const SpanWriter*, 7> Writers{};
     std::size_t Count = 0;
 
     WriterList()
     {
-        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Avx2Writer(), WasmSimdWriter()})
+        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Avx2GatherWriter(), Avx2Writer(),
+                                         Avx512GatherWriter(), Avx512Writer(), WasmSimdWriter()})
             if (Writer != nullptr && Writer->Usable())
                 Writers[Count++] = Writer;
     }

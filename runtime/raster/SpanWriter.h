@@ -71,10 +71,15 @@ struct SpanWriter
     SteppedWriter Stepped[MixCount];
 };
 
-// The writers; null where this build has none for that instruction set.
+// The writers; null where this build has none for that instruction set. The AVX2 and
+// AVX-512 ones each come in two, fetching texels by permutes of a block or by gathers
+// (SpanWriterAvx2.cpp).
 const SpanWriter* PortableWriter();
 const SpanWriter* Sse2Writer();
+const SpanWriter* Avx2GatherWriter();
 const SpanWriter* Avx2Writer();
+const SpanWriter* Avx512GatherWriter();
+const SpanWriter* Avx512Writer();
 const SpanWriter* WasmSimdWriter();
 
 // One pixel at a time: the portable writer's loops, every writer's for 16-bit targets,
