@@ -99,7 +99,7 @@ ScreenVertex Lerp(const ScreenVertex& A, const ScreenVertex& B, double T)
 
 Context MakeContext(const Target& Dest, const Texture* Source, const DrawState& State)
 {
-    const SpanWriter& Writer = State.Writer != nullptr ? *State.Writer : *UsableWriters().back();
+    const SpanWriter& Writer = State.Writer != nullptr ? *State.Writer : *DrawingWriter().Chosen;
     const Sampler Tex = MakeSampler(Source, State);
     const Mix Mixing = !State.AlphaBlend ? Mix::Copy : Tex.BinaryAlpha ? Mix::Select : Mix::Blend;
     const SpanLoops Loops = LoopsFor(Writer, Dest.Format, Mixing);

@@ -9,8 +9,8 @@
 // way from the loops a writer names. Files for wider instruction sets are compiled
 // without extra instruction-set flags: their functions ask for the instructions through
 // target attributes, so that nothing shared with other files (an inline function, a
-// template) is ever built for a processor that might not run it. The table is chosen
-// once, from what the processor says it can do (Rasterizer.cpp), never per pixel.
+// template) is ever built for a processor that might not run it. Which writer draws is
+// decided once, at the first draw, by timing them (WriterChoice.cpp), never per pixel.
 #pragma once
 
 #include "FixedPoint.h"

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(RASTER_TEST_COUNTS_ALLOCATIONS)
+#include "AllocationCounter.h"
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -218,8 +223,8 @@ RASTER_SUITE(RasterTexture);
 RASTER_SUITE(RasterRandom);
 RASTER_SUITE(RasterFetch);
 
-// Every writer the processor can run is there to be tested, and drawing takes the widest:
-// a writer its check wrongly turned away would be neither used nor tested.
+// Every writer the processor can run is there to be tested and timed: a writer its
+// check wrongly turned away would be neither used nor tested.
 TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
 {
     std::vector<std::string> Expected = {"portable"};
@@ -239,6 +244,35 @@ TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
     for (const raster::SpanWriter* Writer : raster::UsableWriters())
         Offered.push_back(raster::NameOf(*Writer));
     EXPECT_EQ(Offered, Expected);
+}
+
+// Drawing takes the writer that was fastest when every usable one was timed, and the
+// timing allocates nothing. Where nothing could be timed, the widest draws.
+TEST(RasterWriters, DrawingTakesTheWriterTimedFastest)
+{
+#if defined(RASTER_TEST_COUNTS_ALLOCATIONS)
+    const std::uint64_t Before = allocationcounter::AllocationsSoFar();
+#endif
+    const raster::WriterChoice Choice = raster::ChooseWriter();
+#if defined(RASTER_TEST_COUNTS_ALLOCATIONS)
+    EXPECT_EQ(allocationcounter::AllocationsSoFar() - Before, 0u);
+#endif
+    const auto Writers = raster::UsableWriters();
+    const auto Chosen = std::find(Writers.begin(), Writers.end(), Choice.Chosen);
+    ASSERT_NE(Chosen, Writers.end());
+    if (Choice.Timed) {
+        const double ChosenNs = Choice.Ns[static_cast<std::size_t>(Chosen - Writers.begin())];
+        for (std::size_t K = 0; K < Writers.size(); ++K) {
+            EXPECT_GT(Choice.Ns[K], 0.0) << raster::NameOf(*Writers[K]);
+            EXPECT_LE(ChosenNs, Choice.Ns[K]) << raster::NameOf(*Writers[K]);
+        }
+    } else {
+        EXPECT_EQ(Choice.Chosen, Writers.back());
+    }
+    // Made once, and kept.
+    const raster::WriterChoice& Drawing = raster::DrawingWriter();
+    EXPECT_EQ(&Drawing, &raster::DrawingWriter());
+    EXPECT_NE(std::find(Writers.begin(), Writers.end(), Drawing.Chosen), Writers.end());
 }
 
 TEST_P(RasterKnownAnswer, FullScreenQuadPutsTexelColumnOnTheSamePixelColumnAndVUpTheScreen)
