@@ -9,6 +9,7 @@
 #include "Timing.h"
 
 #include <Graphics.hpp>
+#include <Rasterizer.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -35,7 +36,9 @@ struct Options
     int ProfileWidth = 308;
     int ProfileHeight = 327;
     std::string SpritePath; // non-empty: only write Fish1 as a 24-bit BMP sprite there
+    bool ListWriters = false; // only name the span writers this processor runs, one a line
     bool AgainstFloor = false; // only time ours against the floor for the profiled school and target
+    bool Writers = false;      // only time every span writer for the profiled school and target
 };
 
 bool ParseOptions(int Argc, char** Argv, Options& Out)
@@ -60,6 +63,10 @@ bool ParseOptions(int Argc, char** Argv, Options& Out)
         }
         else if (Arg == "--against-floor")
             Out.AgainstFloor = true;
+        else if (Arg == "--writers")
+            Out.Writers = true;
+        else if (Arg == "--list-writers")
+            Out.ListWriters = true;
         else if (Arg == "--write-sprite" && I + 1 < Argc)
             Out.SpritePath = Argv[++I];
         else if (Arg == "--assets" && I + 1 < Argc)
@@ -128,7 +135,8 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
     if (!MakeAll(Width, Height, Fishes, Pictures, R, Error))
         return false;
     std::vector<TimedCase> Cases = CasesOf(R);
-    std::vector<std::string> Names = {"ours (Direct3D 8 runtime)",
+    std::vector<std::string> Names = {std::string("ours (Direct3D 8 runtime, ") +
+                                          raster::NameOf(*raster::DrawingWriter().Chosen) + " writer)",
                                       std::string("floor, ") + FloorName(WidestFloor()) + " (the widest here)",
                                       "pixman (fill + nearest OVER)", "SDL2 software SDL_RenderGeometry"};
     // The narrower floors, for how much the width of the vectors is worth.
@@ -158,6 +166,66 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
                << "% | " << Fixed(T[K].MedianNs / Pixels, 3) << " | " << Fixed(T[0].MedianNs / T[K].MedianNs, 3)
                << " |\n";
     Report << "\n";
+    return true;
+}
+
+// Every span writer this processor runs, each drawing the frame straight through the
+// rasterizer, beside ours (the runtime, with the writer it chose at its first draw) and
+// the floor, taking turns; then the runtime's choice with its own timings.
+bool WriterComparison(const Options& Opts, int Fish, int Width, int Height, const FishPictures& Pictures,
+                      std::ostream& Report, std::string& Error)
+{
+    const School Fishes = MakeSchool(Fish);
+    auto Ours = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
+    if (!Ours)
+        return false;
+    auto Floor = MakeFloorRenderer(Width, Height, Fishes, Pictures, WidestFloor());
+    const std::span<const raster::SpanWriter* const> Writers = raster::UsableWriters();
+    std::vector<std::unique_ptr<Renderer>> ByWriter;
+    std::vector<TimedCase> Cases = {{"ours", [&Ours] { return Ours->Frame(); }},
+                                    {"floor", [&Floor] { return Floor->Frame(); }}};
+    for (const raster::SpanWriter* Writer : Writers) {
+        ByWriter.push_back(MakeWriterRenderer(Width, Height, Fishes, Pictures, *Writer));
+        Renderer* Drawn = ByWriter.back().get();
+        Cases.push_back({raster::NameOf(*Writer), [Drawn] { return Drawn->Frame(); }});
+    }
+    // How long choosing takes, timed beside the frames.
+    Cases.push_back({"choice", [] { return raster::ChooseWriter().Chosen != nullptr; }});
+    std::vector<Timing> T;
+    const TimingPlan Plan{Opts.Quick ? 11 : 41, 10e6, 30e9};
+    if (!TimeInterleaved(Cases, Plan, T, Error))
+        return false;
+
+    const raster::WriterChoice& Choice = raster::DrawingWriter();
+    std::size_t Fastest = 2;
+    for (std::size_t K = 2; K < 2 + Writers.size(); ++K)
+        if (T[K].MedianNs < T[Fastest].MedianNs)
+            Fastest = K;
+    Report << "### Span writers: " << Fish << " fish, " << Width << "x" << Height << ", headless\n\n"
+           << "| writer | ns / frame | IQR / median | this / floor | this / fastest | |\n"
+           << "|---|---:|---:|---:|---:|---|\n";
+    for (std::size_t K = 0; K < 2 + Writers.size(); ++K) {
+        if (K == 1)
+            continue;
+        const bool Chosen = K >= 2 && Writers[K - 2] == Choice.Chosen;
+        const std::string Name = K == 0 ? "ours: the runtime, its chosen writer" : Cases[K].Name;
+        Report << "| " << Name << " | " << Fixed(T[K].MedianNs, 0) << " | " << Fixed(T[K].Spread * 100, 1) << "% | "
+               << Fixed(T[K].MedianNs / T[1].MedianNs, 3) << " | " << Fixed(T[K].MedianNs / T[Fastest].MedianNs, 3)
+               << " | " << (Chosen ? "chosen by the runtime" : "") << (Chosen && K == Fastest ? "; " : "")
+               << (K == Fastest ? "fastest here" : "") << " |\n";
+    }
+    Report << "| floor, " << FloorName(WidestFloor()) << " | " << Fixed(T[1].MedianNs, 0) << " | "
+           << Fixed(T[1].Spread * 100, 1) << "% | 1.000 | " << Fixed(T[1].MedianNs / T[Fastest].MedianNs, 3)
+           << " | |\n\n";
+    Report << "The runtime chose **" << raster::NameOf(*Choice.Chosen) << "** at its first draw";
+    if (Choice.Timed) {
+        Report << ", timing each writer over its spans (best of its rounds, ns):";
+        for (std::size_t K = 0; K < Writers.size(); ++K)
+            Report << (K == 0 ? " " : ", ") << raster::NameOf(*Writers[K]) << " " << Fixed(Choice.Ns[K], 0);
+        Report << ". Choosing takes " << Fixed(T.back().MedianNs / 1e3, 1) << " µs.\n\n";
+    } else {
+        Report << ", the widest, without timing: this thread has no processor-time clock.\n\n";
+    }
     return true;
 }
 
@@ -346,7 +414,17 @@ bool AgainstFloor(const Options& Opts, const FishPictures& Pictures, std::string
     return true;
 }
 
-// One renderer's frame alone, over and over, for callgrind or perf to look at.
+const raster::SpanWriter* UsableWriterNamed(const std::string& Name)
+{
+    for (const raster::SpanWriter* Writer : raster::UsableWriters())
+        if (Name == raster::NameOf(*Writer))
+            return Writer;
+    return nullptr;
+}
+
+// One renderer's frame alone, over and over, for callgrind or perf to look at: ours,
+// floor, pixman, sdl, or the frame straight through the rasterizer with the span writer
+// of that name.
 bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Error)
 {
     const School Fishes = MakeSchool(Opts.ProfileFish);
@@ -361,8 +439,10 @@ bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Err
         Chosen = MakePixmanRenderer(Width, Height, Fishes, Pictures, Error);
     else if (Opts.ProfileRenderer == "sdl")
         Chosen = MakeSdlRenderer(Width, Height, Fishes, Pictures, Error);
+    else if (const raster::SpanWriter* Writer = UsableWriterNamed(Opts.ProfileRenderer))
+        Chosen = MakeWriterRenderer(Width, Height, Fishes, Pictures, *Writer);
     else
-        Error = "no renderer called " + Opts.ProfileRenderer;
+        Error = "no renderer or usable span writer called " + Opts.ProfileRenderer;
     if (!Chosen)
         return false;
     for (int I = 0; I < Opts.ProfileFrames; ++I)
@@ -370,6 +450,8 @@ bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Err
             Error = "a frame failed";
             return false;
         }
+    if (Opts.ProfileRenderer == "ours")
+        std::cout << "the runtime's span writer: " << raster::NameOf(*raster::DrawingWriter().Chosen) << "\n";
     return true;
 }
 
@@ -407,6 +489,11 @@ std::string MachineLine()
 
 int Run(const Options& Opts)
 {
+    if (Opts.ListWriters) {
+        for (const raster::SpanWriter* Writer : raster::UsableWriters())
+            std::cout << raster::NameOf(*Writer) << "\n";
+        return 0;
+    }
     // Headless: the device needs a window but nothing is shown.
     if (setenv("SDL_VIDEODRIVER", "dummy", 1) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "SDL_Init: " << SDL_GetError() << "\n";
@@ -421,6 +508,17 @@ int Run(const Options& Opts)
             std::cerr << "fishtank_bench: " << Error << "\n";
         return Written ? 0 : 1;
     }
+    if (Opts.Writers) {
+        std::ostringstream Table;
+        const bool Timed = LoadPictures(Opts.Assets, Pictures, Error) &&
+                           WriterComparison(Opts, Opts.ProfileFish, Opts.ProfileWidth, Opts.ProfileHeight, Pictures,
+                                            Table, Error);
+        SDL_Quit();
+        std::cout << Table.str();
+        if (!Timed)
+            std::cerr << "fishtank_bench: " << Error << "\n";
+        return Timed ? 0 : 1;
+    }
     if (Opts.ProfileFrames > 0 || Opts.AgainstFloor) {
         const bool Profiled = LoadPictures(Opts.Assets, Pictures, Error) &&
                               (Opts.AgainstFloor ? AgainstFloor(Opts, Pictures, Error) : Profile(Opts, Pictures, Error));
@@ -432,6 +530,7 @@ int Run(const Options& Opts)
     std::ostringstream Report;
     Report << "## Benchmark results\n\n" << MachineLine() << "\n\n";
     const bool Ok = LoadPictures(Opts.Assets, Pictures, Error) && FrameComparison(Opts, Pictures, Report, Error) &&
+                    WriterComparison(Opts, 10, 308, 327, Pictures, Report, Error) &&
                     AllocationsPerFrame(Pictures, Report, Error) && StartupAndMirror(Opts, Report, Error) &&
                     Scaling(Opts, Pictures, Report, Error);
     SDL_Quit();
@@ -457,7 +556,8 @@ int main(int Argc, char** Argv)
     bench::Options Opts;
     if (!bench::ParseOptions(Argc, Argv, Opts)) {
         std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR]\n"
-                     "                      [--profile ours|floor|pixman|sdl FRAMES | --against-floor]\n"
+                     "                      [--profile ours|floor|pixman|sdl|WRITER FRAMES | --against-floor |\n"
+                     "                       --writers | --list-writers]\n"
                      "                      [--fish N] [--size WxH]\n"
                      "                      [--write-sprite FILE.bmp]\n";
         return 2;
