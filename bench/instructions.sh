@@ -12,7 +12,10 @@ Fish=${2:-10}
 Size=${3:-308x327}
 command -v valgrind >/dev/null || { echo "valgrind not found" >&2; exit 1; }
 Work=$(mktemp -d)
-trap 'rm -rf "$Work"' EXIT INT TERM
+# A signal ends the script, which then cleans up on its way out.
+trap 'rm -rf "$Work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 Frames=$((2000 / Fish + 20))
 
 count() { # renderer frames -> instructions

@@ -27,7 +27,10 @@ cleanup() {
     [ -n "$XvfbPid" ] && kill "$XvfbPid" 2>/dev/null || true
     rm -rf "$Work"
 }
-trap cleanup EXIT INT TERM
+# A signal ends the script, which then cleans up on its way out.
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 Sprite=""
 for Candidate in /usr/libexec/installed-tests/SDL2/testsprite2 /usr/lib/*/installed-tests/SDL2/testsprite2 \
