@@ -4,10 +4,10 @@
 # one frame without the start-up. Ours is counted with the span writer the runtime chose
 # under valgrind, whose timing says little there, so the frame is also counted straight
 # through the rasterizer with each writer valgrind runs (it has no AVX-512).
-# Usage: bench/instructions.sh [BUILD_DIR] [FISH] [WxH]   (default build-bench, 10, 308x327)
+# Usage: bench/instructions.sh [BUILD_DIR] [FISH] [WxH]   (default build, 10, 308x327)
 set -eu
 Root=$(cd "$(dirname "$0")/.." && pwd)
-Build=$(cd "${1:-$Root/build-bench}" && pwd)
+Build=$(cd "${1:-$Root/build}" && pwd)
 Fish=${2:-10}
 Size=${3:-308x327}
 command -v valgrind >/dev/null || { echo "valgrind not found" >&2; exit 1; }

@@ -11,12 +11,12 @@
 # then start-up to the first frame and peak memory of the program and of a bare SDL2
 # window of its size (fishtank_startup), taking turns.
 # Usage: bench/inwindow.sh [BUILD_DIR] [RUNS] [WINDOWS_BUILD_DIR]   (BUILD_DIR holds
-# fishtank, D3d8.so and the benchmark's programs; default build-bench, 3 runs;
+# fishtank, D3d8.so and the benchmark's programs; default build, 3 runs;
 # WINDOWS_BUILD_DIR holds fishtank.exe, default build-windows)
 set -eu
 
 Root=$(cd "$(dirname "$0")/.." && pwd)
-Build=$(cd "${1:-$Root/build-bench}" && pwd)
+Build=$(cd "${1:-$Root/build}" && pwd)
 Runs=${2:-3}
 Windows=$(cd "${3:-$Root/build-windows}" && pwd)
 Seconds=5
