@@ -86,6 +86,15 @@ std::string Fixed(double Value, int Decimals)
     return Text;
 }
 
+// Rows of the table of goals, "| what | measured | met or not |", which bench/run.sh
+// gathers with the window's.
+using GoalRows = std::vector<std::string>;
+
+void AddGoal(GoalRows& Rows, const std::string& Goal, const std::string& Measured, bool Met)
+{
+    Rows.push_back("| " + Goal + " | " + Measured + " | " + (Met ? "met" : "**not met**") + " |");
+}
+
 std::int64_t CoveredPixels(const School& Fishes, int Width, int Height)
 {
     std::int64_t Total = 0;
@@ -126,7 +135,8 @@ std::vector<TimedCase> CasesOf(const Renderers& R)
 
 // The program's frame, 10 fish at the window's size, the three ways, and its floor with
 // each width of vector the processor has.
-bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, GoalRows& Goals,
+                     std::string& Error)
 {
     constexpr int Width = 308;
     constexpr int Height = 327;
@@ -166,6 +176,9 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
                << "% | " << Fixed(T[K].MedianNs / Pixels, 3) << " | " << Fixed(T[0].MedianNs / T[K].MedianNs, 3)
                << " |\n";
     Report << "\n";
+    const double OverFloor = T[0].MedianNs / T[1].MedianNs;
+    AddGoal(Goals, "the 10-fish frame, headless, at most 1.5 × the floor", Fixed(OverFloor, 2) + " × the floor",
+            OverFloor <= 1.5);
     return true;
 }
 
@@ -173,7 +186,7 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
 // rasterizer, beside ours (the runtime, with the writer it chose at its first draw) and
 // the floor, taking turns; then the runtime's choice with its own timings.
 bool WriterComparison(const Options& Opts, int Fish, int Width, int Height, const FishPictures& Pictures,
-                      std::ostream& Report, std::string& Error)
+                      std::ostream& Report, GoalRows& Goals, std::string& Error)
 {
     const School Fishes = MakeSchool(Fish);
     auto Ours = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
@@ -217,6 +230,16 @@ bool WriterComparison(const Options& Opts, int Fish, int Width, int Height, cons
     Report << "| floor, " << FloorName(WidestFloor()) << " | " << Fixed(T[1].MedianNs, 0) << " | "
            << Fixed(T[1].Spread * 100, 1) << "% | 1.000 | " << Fixed(T[1].MedianNs / T[Fastest].MedianNs, 3)
            << " | |\n\n";
+    // Within the chosen one's own spread of the fastest counts as as fast.
+    std::size_t ChosenCase = Fastest;
+    for (std::size_t K = 0; K < Writers.size(); ++K)
+        if (Writers[K] == Choice.Chosen)
+            ChosenCase = K + 2;
+    const double OverFastest = T[ChosenCase].MedianNs / T[Fastest].MedianNs;
+    AddGoal(Goals, "the writer used never slower than another usable one",
+            std::string(raster::NameOf(*Choice.Chosen)) + " chosen, " + Fixed(OverFastest, 3) + " × the fastest (" +
+                Cases[Fastest].Name + ")",
+            OverFastest <= 1.0 + T[ChosenCase].Spread);
     Report << "The runtime chose **" << raster::NameOf(*Choice.Chosen) << "** at its first draw";
     if (Choice.Timed) {
         Report << ", timing each writer over its spans (best of its rounds, ns):";
@@ -231,8 +254,9 @@ bool WriterComparison(const Options& Opts, int Fish, int Width, int Height, cons
 
 // ns per frame and per covered pixel from 10 to 10,000 fish at two target sizes. The
 // fish keep their clip-space sizes, so each covers the same fraction of either target.
-bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, GoalRows& Goals, std::string& Error)
 {
+    double Worst[2] = {0.0, 0.0};
     const int Sizes[2][2] = {{308, 327}, {1920, 1080}};
     const int Counts[4] = {10, 100, 1000, 10000};
     const std::string DataPath = Opts.Results + "/scaling.dat";
@@ -267,11 +291,16 @@ bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Re
                    << Fixed(T[3].MedianNs / Px, 3) << " | " << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << " | "
                    << Fixed(T[0].MedianNs / T[2].MedianNs, 3) << " | " << Fixed(T[0].MedianNs / T[3].MedianNs, 3)
                    << " |\n";
+            Worst[S] = std::max(Worst[S], T[0].MedianNs / T[1].MedianNs);
             Data << Width << "x" << Height << " " << Count << " " << Covered << " " << T[0].MedianNs << " "
                  << T[1].MedianNs << " " << T[2].MedianNs << " " << T[3].MedianNs << "\n";
             std::cerr << "  scaling " << Width << "x" << Height << " " << Count << " fish done\n";
         }
         Data << "\n\n";
+        AddGoal(Goals,
+                "per covered pixel at most 1.5 × the floor, 10 to 10,000 fish, " + std::to_string(Width) + " × " +
+                    std::to_string(Height),
+                "at most " + Fixed(Worst[S], 2) + " × the floor", Worst[S] <= 1.5);
     }
     Report << "\n";
     if (!Data.flush()) {
@@ -346,7 +375,7 @@ bool StartupAndMirror(const Options& Opts, std::ostream& Report, std::string& Er
 }
 
 // Heap allocations over many of the program's frames through our runtime.
-bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, GoalRows& Goals, std::string& Error)
 {
     constexpr int Frames = 1000;
     const School Fishes = MakeSchool(10);
@@ -364,6 +393,8 @@ bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std
     const std::uint64_t Made = allocationcounter::AllocationsSoFar() - Before;
     Report << "### Allocations\n\nHeap allocations (operator new, malloc, calloc, realloc) in " << Frames
            << " frames through our runtime: **" << Made << "**.\n\n";
+    AddGoal(Goals, "no allocation a frame", std::to_string(Made) + " in " + std::to_string(Frames) + " frames",
+            Made == 0);
     return true;
 }
 
@@ -510,9 +541,10 @@ int Run(const Options& Opts)
     }
     if (Opts.Writers) {
         std::ostringstream Table;
+        GoalRows Unused;
         const bool Timed = LoadPictures(Opts.Assets, Pictures, Error) &&
                            WriterComparison(Opts, Opts.ProfileFish, Opts.ProfileWidth, Opts.ProfileHeight, Pictures,
-                                            Table, Error);
+                                            Table, Unused, Error);
         SDL_Quit();
         std::cout << Table.str();
         if (!Timed)
@@ -529,12 +561,16 @@ int Run(const Options& Opts)
     }
     std::ostringstream Report;
     Report << "## Benchmark results\n\n" << MachineLine() << "\n\n";
-    const bool Ok = LoadPictures(Opts.Assets, Pictures, Error) && FrameComparison(Opts, Pictures, Report, Error) &&
-                    WriterComparison(Opts, 10, 308, 327, Pictures, Report, Error) &&
-                    AllocationsPerFrame(Pictures, Report, Error) && StartupAndMirror(Opts, Report, Error) &&
-                    Scaling(Opts, Pictures, Report, Error);
+    GoalRows Met;
+    const bool Ok = LoadPictures(Opts.Assets, Pictures, Error) && FrameComparison(Opts, Pictures, Report, Met, Error) &&
+                    WriterComparison(Opts, 10, 308, 327, Pictures, Report, Met, Error) &&
+                    AllocationsPerFrame(Pictures, Report, Met, Error) && StartupAndMirror(Opts, Report, Error) &&
+                    Scaling(Opts, Pictures, Report, Met, Error);
     SDL_Quit();
-    Report << "At the end: " << LoadLine() << ".\n";
+    Report << "### Against the goals, headless\n\n| goal | measured | |\n|---|---|---|\n";
+    for (const std::string& Row : Met)
+        Report << Row << "\n";
+    Report << "\nAt the end: " << LoadLine() << ".\n";
     std::cout << Report.str();
     if (!Ok) {
         std::cerr << "fishtank_bench: " << Error << "\n";
