@@ -202,8 +202,8 @@ echo
 echo "| goal | measured | |"
 echo "|---|---|---|"
 awk -v f="$Fish" -v fc="$FishCpu" -v h="$Headless" -v w="$Wine" 'BEGIN {
-    printf "| in its window, processor time a frame at most the headless frame'"'"'s + 25 µs | %.1f against %.1f + 25 µs | %s |\n", fc, h / 1e3, fc <= h / 1e3 + 25 ? "met" : "**not met**"
-    printf "| frame rate at least 20 × fishtank.exe'"'"'s under Wine, same Xvfb, alternated | %.1f × | %s |\n", f / w, f / w >= 20 ? "met" : "**not met**"
+    printf "| in its window, processor time a frame at most the headless frame'"'"'s + 25 µs | %.1f against %.1f + 25 µs | %s |\n", fc, h / 1e3, (fc <= h / 1e3 + 25 ? "met" : "**not met**")
+    printf "| frame rate at least 20 × fishtank.exe'"'"'s under Wine, same Xvfb, alternated | %.1f × | %s |\n", f / w, (f / w >= 20 ? "met" : "**not met**")
 }'
 echo
 echo "### Start-up and memory ($Runs runs each, alternated, medians)"
