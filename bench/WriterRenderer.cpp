@@ -1,17 +1,19 @@
 // The program's frame straight through the rasterizer with a span writer named, for
-// timing every writer this processor runs: the clear, then each fish's quad as the two
-// strip triangles the device hands over, blended, over textures measured as the device
-// measures them. Only the device's calls are left out.
+// timing every writer this processor runs: the program's clear, then each fish's quad
+// (Scene.h) as the two strip triangles the device hands over, blended, over textures
+// measured as the device measures them. Only the device's calls are left out.
 #include "Renderers.h"
 
 #include <Rasterizer.h>
+#include <Scene.h>
 
+#include <cstring>
 #include <vector>
 
 namespace bench {
 namespace {
 
-constexpr std::uint32_t Cyan = 0x0000FFFFu;
+static_assert(sizeof(raster::Vertex) == sizeof(FishVertex), "a fish vertex is what the rasterizer draws");
 
 class WriterRenderer final : public Renderer
 {
@@ -34,20 +36,18 @@ public:
             T.Rows = FRows[K].data();
         }
         for (const Fish& F : Fishes.Fishes) {
-            const ClipQuad Q = QuadOf(F);
-            // The device's strip: bottom-left, top-left, bottom-right, top-right, drawn as
-            // the triangles 0 1 2 and 1 3 2.
-            const raster::Vertex Corner[4] = {{Q.Left, Q.Bottom, 0.0f, 0.0f, 0.0f},
-                                              {Q.Left, Q.Top, 0.0f, 0.0f, 1.0f},
-                                              {Q.Right, Q.Bottom, 0.0f, 1.0f, 0.0f},
-                                              {Q.Right, Q.Top, 0.0f, 1.0f, 1.0f}};
+            FishVertex Strip[FishQuadVertices];
+            MakeFishQuad(F.X, F.Y, F.Size, Strip);
+            raster::Vertex Corner[FishQuadVertices];
+            std::memcpy(Corner, Strip, sizeof Strip);
+            // A strip's triangles as the device hands them over: 0 1 2, then 1 3 2.
             FQuads.push_back({{{Corner[0], Corner[1], Corner[2]}, {Corner[1], Corner[3], Corner[2]}}, F.Texture});
         }
     }
 
     bool Frame() override
     {
-        raster::Clear(FTarget, Cyan, &FWriter);
+        raster::Clear(FTarget, ClearColour, &FWriter);
         for (const Quad& Q : FQuads)
             raster::DrawTrianglePair(FTarget, &FTextures[Q.Texture], FState, Q.Halves[0], Q.Halves[1]);
         return true;
