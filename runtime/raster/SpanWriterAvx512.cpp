@@ -139,7 +139,6 @@ template <Fetch F> struct Avx512
 constexpr SpanWriter BlockWriter = MakeSpanWriter<Avx512<Fetch::Block>>();
 constexpr SpanWriter GatherWriter = MakeSpanWriter<Avx512<Fetch::Gather>>();
 
-
 } // namespace
 
 const SpanWriter* Avx512Writer()
