@@ -285,6 +285,15 @@ DWORD Ramp(int Row, int Column, DWORD)
     return Alpha << 24 | Red << 16 | Green << 8 | Blue;
 }
 
+// Opaque, through every value of every channel.
+DWORD EveryValue(int Row, int Column, DWORD)
+{
+    const auto Red = static_cast<DWORD>(2 * Column + (Row & 1));
+    const auto Green = static_cast<DWORD>(2 * Row + (Column & 1));
+    const auto Blue = static_cast<DWORD>((3 * Row + 5 * Column) & 255);
+    return 0xFF000000u | Red << 16 | Green << 8 | Blue;
+}
+
 // The fish's X and Y that put the left edge of a square of Size at pixel column Left
 // and its top edge at pixel row Top of the square back buffer (centres are whole).
 float XForLeft(double Left)
@@ -363,6 +372,12 @@ std::vector<SceneDesc> Scenes()
                             Sub > 0.4);
                  }});
         }
+
+    // Every value of every channel, one texel a pixel, each texel's centre on a pixel
+    // centre: nothing but narrowing to the target's channels.
+    Add({"narrowing", "narrowing", Square, Square, false, false, [](Scene& S) {
+             Retexture(S.Fish(0, XForLeft(63.5), YForTop(63.5, 1.0f), 1.0f), EveryValue);
+         }});
 
     // Partly off each side and each corner of the target, and wholly off it.
     Add({"off-target", "off-target", Square, Square, false, false, [](Scene& S) {
