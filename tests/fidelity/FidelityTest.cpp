@@ -79,6 +79,11 @@ struct SceneEntry
     bool operator==(const SceneEntry&) const = default;
 };
 
+void PrintTo(const SceneEntry& Entry, std::ostream* Out)
+{
+    *Out << Entry.Name;
+}
+
 std::vector<SceneEntry> ReadScenes(const fs::path& Folder)
 {
     std::vector<SceneEntry> Scenes;
