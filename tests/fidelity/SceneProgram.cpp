@@ -350,6 +350,15 @@ std::vector<SceneDesc> Scenes()
              }});
     }
 
+    // An opaque texture with every edge on pixel centres: the sprites' clear borders hide
+    // which centres the top-left rule covers, and this shows them. 128 texels over 100,
+    // 60 and 20 pixels, so that few samples inside fall on texel edges.
+    Add({"centres-opaque", "centres", Square, Square, false, false, [](Scene& S) {
+             Retexture(S.Fish(0, XForLeft(10), YForTop(10, 100 * Pixel), 100 * Pixel), EveryValue);
+             Retexture(S.Fish(1, XForLeft(150), YForTop(20, 60 * Pixel), 60 * Pixel, true), EveryValue);
+             Retexture(S.Fish(2, XForLeft(150), YForTop(150, 20 * Pixel), 20 * Pixel), EveryValue);
+         }});
+
     // Fish of one to three pixels, on pixel centres and off them.
     Add({"tiny", "tiny", Square, Square, false, false, [](Scene& S) {
              for (int Size = 1; Size <= 3; ++Size)
