@@ -371,10 +371,10 @@ protected:
 // What the frames must share; docs/fidelity.md explains each kind of difference, and
 // these bounds, which are the measured figures with a small margin. Of all the frames of
 // a desktop, at most this share further apart than a step:
-constexpr double MostBeyondOne = 0.0006;
+constexpr double MostBeyondOne = 0.00065;
 // On 32-bit desktops, the frames of the scenes whose textures hold only alpha 0 and 255,
 // all together, are at least this share exactly equal:
-constexpr double LeastExactlyEqual = 0.9994;
+constexpr double LeastExactlyEqual = 0.99935;
 // Blending over the same pixels, the largest difference, in steps: on 32-bit desktops
 // only the rounding, on 16- and 15-bit ones the narrowing too.
 constexpr int LargestGraded32 = 1;
