@@ -16,8 +16,8 @@ using Real = long double;
 // 1/256 pixel ours does and keeps to the top-left rule.)
 constexpr Real TexelSlack = 1.0L / 65536;
 
-constexpr std::int64_t SubPixels = 256;
-constexpr Real TexelSteps = 256;
+// Positions snap to 1/256 pixel, texture coordinates to 1/256 texel.
+constexpr std::int64_t Fraction = 256;
 
 // The strip's two triangles.
 constexpr int Triangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
@@ -75,7 +75,7 @@ int Wrap(std::int64_t Q, int Size)
 
 std::int64_t Snap(Real Value)
 {
-    return static_cast<std::int64_t>(std::floor(static_cast<double>(Value) * SubPixels + 0.5));
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(Value) * Fraction + 0.5));
 }
 
 // The rank of a way to reach an outcome: ours first, then from the most definite cause.
@@ -115,14 +115,6 @@ Axis Sample(Int128 N, Int128 Den, Real Other, int Size)
 }
 
 } // namespace
-
-const char* NameOf(Cause Why)
-{
-    for (const CauseName& Entry : Causes)
-        if (Entry.Which == Why)
-            return Entry.Name;
-    return "?";
-}
 
 struct SceneModel::Quad
 {
@@ -217,7 +209,7 @@ SceneModel::Reach SceneModel::At(const Quad& Of, int X, int Y) const
     Reach Met;
     if (X < Of.Left || X > Of.Right || Y < Of.Top || Y > Of.Bottom)
         return Met;
-    const Fixed P{X * SubPixels, Y * SubPixels};
+    const Fixed P{X * Fraction, Y * Fraction};
     for (const int* V : Triangles) {
         // Counter-clockwise triangles are culled, as the program leaves the cull mode,
         // and those of no area draw nothing.
@@ -238,7 +230,7 @@ SceneModel::Reach SceneModel::At(const Quad& Of, int X, int Y) const
             RU += Weight * Of.RU[V[K]];
             RV += Weight * Of.RV[V[K]];
         }
-        const Int128 Den = Int128{Area} * static_cast<std::int64_t>(TexelSteps);
+        const Int128 Den = Int128{Area} * Fraction;
         const Real RealArea = Cross(Of.R[V[0]], Of.R[V[1]], Of.R[V[2]]);
         Met.Covered = true;
         Met.Column = Sample(NU, Den, RU / RealArea, Of.Texture->Width);

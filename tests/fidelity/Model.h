@@ -49,8 +49,6 @@ inline constexpr CauseName Causes[] = {
     {Cause::Stretch, "Present's stretch"},
 };
 
-const char* NameOf(Cause Why);
-
 // A colour a pixel may take (the bits of the frame's channels), and the open choice
 // that gives it: none for the one our runtime gives.
 struct Outcome
