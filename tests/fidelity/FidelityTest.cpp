@@ -277,13 +277,20 @@ protected:
         }
 
         const bool Graded = Scene.Alpha == "graded";
+        ForEachApart(Frames, [&](int X, int Y, std::uint32_t Ours, std::uint32_t Wine) {
+            Note(Explain(Model, Graded, Ours, Wine, X, Y), Scene.Name, X, Y, Ours, Wine);
+        });
+    }
+
+    // Calls Visit(X, Y, ours, Wine's) for each pixel of the pair further apart than a step.
+    template <typename Visitor> void ForEachApart(const Pair& Frames, Visitor Visit) const
+    {
         for (int Y = 0; Y < Frames.Ours.Height; ++Y)
             for (int X = 0; X < Frames.Ours.Width; ++X) {
                 const std::uint32_t Ours = Frames.Ours.At(X, Y);
                 const std::uint32_t Wine = Frames.Wine.At(X, Y);
-                if (fidelity::Distance(Format, Ours, Wine) <= 1)
-                    continue;
-                Note(Explain(Model, Graded, Ours, Wine, X, Y), Scene.Name, X, Y, Ours, Wine);
+                if (fidelity::Distance(GetParam().Format, Ours, Wine) > 1)
+                    Visit(X, Y, Ours, Wine);
             }
     }
 
@@ -321,21 +328,15 @@ protected:
             EXPECT_EQ(fidelity::StrayPixels(*Source[K], *Shown[K], Sides[K].Stretch), 0u)
                 << Sides[K].Folder << " " << Scene.Name << ": not the frame stretched";
         }
-        const FrameFormat Format = GetParam().Format;
-        for (int Y = 0; Y < Windows.Ours.Height; ++Y)
-            for (int X = 0; X < Windows.Ours.Width; ++X) {
-                const std::uint32_t Ours = Windows.Ours.At(X, Y);
-                const std::uint32_t Wine = Windows.Wine.At(X, Y);
-                if (fidelity::Distance(Format, Ours, Wine) <= 1)
-                    continue;
-                // At an edge of the picture the filters part, and where the frames differ
-                // the windows show it; the frames' pixels are checked on their own.
-                const fidelity::Area Under = fidelity::PixelsUnder(Frames.Ours, Windows.Ours.Width,
-                                                                   Windows.Ours.Height, X, Y);
-                const std::optional<Cause> Why =
-                    fidelity::Uneven(Frames.Ours, Frames.Wine, Under) ? std::optional(Cause::Stretch) : std::nullopt;
-                Note(Why, Scene.Name + " (window)", X, Y, Ours, Wine);
-            }
+        // At an edge of the picture the filters part, and where the frames differ the
+        // windows show it; the frames' pixels are checked on their own.
+        ForEachApart(Windows, [&](int X, int Y, std::uint32_t Ours, std::uint32_t Wine) {
+            const fidelity::Area Under =
+                fidelity::PixelsUnder(Frames.Ours, Windows.Ours.Width, Windows.Ours.Height, X, Y);
+            const std::optional<Cause> Why =
+                fidelity::Uneven(Frames.Ours, Frames.Wine, Under) ? std::optional(Cause::Stretch) : std::nullopt;
+            Note(Why, Scene.Name + " (window)", X, Y, Ours, Wine);
+        });
     }
 
     void Note(std::optional<Cause> Why, const std::string& Where, int X, int Y, std::uint32_t Ours,

@@ -59,12 +59,10 @@ bool Inside(Fixed A, Fixed B, Fixed P)
     return W > 0 || (W == 0 && TopOrLeft(A, B));
 }
 
-std::int64_t FloorDiv(Int128 N, Int128 D)
+// N / D rounded down, D being positive (a clockwise triangle's area).
+std::int64_t Below(Int128 N, Int128 D)
 {
-    Int128 Q = N / D;
-    if (N % D != 0 && (N < 0) != (D < 0))
-        --Q;
-    return static_cast<std::int64_t>(Q);
+    return static_cast<std::int64_t>(N / D - (N % D < 0 ? 1 : 0));
 }
 
 // Texture addressing as the program leaves it: wrap.
@@ -101,7 +99,7 @@ struct Axis
 // Ours samples at N / Den texels exactly; the other side at about Other.
 Axis Sample(Int128 N, Int128 Den, Real Other, int Size)
 {
-    const std::int64_t Q = FloorDiv(N, Den);
+    const std::int64_t Q = Below(N, Den);
     const Real Exact = static_cast<Real>(N) / static_cast<Real>(Den);
     const Real Low = std::min(Exact, Other) - TexelSlack;
     const Real Edge = std::floor(std::max(Exact, Other) + TexelSlack);
