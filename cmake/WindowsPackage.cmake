@@ -1,7 +1,7 @@
 # The Windows package: fishtank-<version>-win64.zip with fishtank.exe and the four
 # pictures beside it, which it reads from the folder it is started in.
 install(TARGETS fishtank RUNTIME DESTINATION .)
-install(FILES assets/Fish1.bmp assets/Fish2.bmp assets/Fish3.bmp assets/Fish4.bmp DESTINATION .)
+install(FILES ${FISHTANK_PICTURE_FILES} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)

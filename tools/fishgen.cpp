@@ -1,6 +1,6 @@
 // fishgen: draws the fish tank's four fish pictures, assets/Fish1.bmp .. Fish4.bmp, and
 // the program's icon.
-// Build: g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -o fishgen tools/fishgen.cpp
+// Build: g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Ifish -o fishgen tools/fishgen.cpp
 //
 //   fishgen <dir>                      write Fish1.bmp .. Fish4.bmp into <dir>
 //   fishgen --check <dir>              re-read them with an independent reader and verify them
@@ -9,7 +9,10 @@
 // Each fish is a stack of flat-coloured shapes (ellipses, polygons, stripes, spots)
 // in a resolution-independent space, sampled per pixel. The pictures use different
 // BMP layouts on purpose so that the program's own assets exercise its bitmap reader.
-// Output is deterministic: the same bytes on every run.
+// Output is deterministic: the same bytes on every run. The pictures' names and key
+// colours are the program's own (fish/FishKinds.h).
+
+#include <FishKinds.h>
 
 #include <algorithm>
 #include <bit>
@@ -35,9 +38,6 @@ struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
-
-constexpr Rgb kGreenKey{0, 255, 0};
-constexpr Rgb kRedKey{255, 0, 0};
 
 // The program makes only pixels exactly equal to the key transparent. A fish colour a
 // few steps away from the key would still be drawn, but would read as a fringe of
@@ -178,10 +178,17 @@ struct FishDesign {
     void mark(Shape s, int colour) { layers.push_back({std::move(s), colour, false}); }
 };
 
+// A design for kind `index` of the program's fish: its file and key colour.
+FishDesign kindDesign(int index, int width, int height, Layout layout)
+{
+    const TFishKind& kind = FishKinds[index];
+    return {kind.FileName, width, height, layout, {kind.KeyRed, kind.KeyGreen, kind.KeyBlue}, {}, {}};
+}
+
 // Orange-and-white clownfish: three black-edged white bands, black fin margins.
 FishDesign clownfish()
 {
-    FishDesign f{"Fish1.bmp", 128, 128, Layout::Indexed8, kGreenKey, {}, {}};
+    FishDesign f = kindDesign(0, 128, 128, Layout::Indexed8);
     enum { Black, Orange, OrangeLight, OrangeDark, White, WhiteShade, Highlight, FinOrange };
     f.palette = {{22, 16, 20},   {255, 122, 22}, {255, 162, 70}, {214, 78, 12},
                  {252, 250, 244}, {206, 212, 226}, {255, 214, 160}, {246, 104, 26}};
@@ -239,7 +246,7 @@ FishDesign clownfish()
 // Blue tang: royal blue with a black palette-shaped marking and a yellow tail.
 FishDesign blueTang()
 {
-    FishDesign f{"Fish2.bmp", 150, 110, Layout::Rgb24, kRedKey, {}, {}};
+    FishDesign f = kindDesign(1, 150, 110, Layout::Rgb24);
     enum { Navy, Blue, BlueLight, BlueDark, Black, Yellow, YellowDark, White, Glint, FinRay };
     f.palette = {{12, 18, 52},  {32, 92, 222},  {88, 156, 248}, {22, 58, 162}, {14, 16, 34},
                  {255, 214, 24}, {226, 160, 12}, {250, 250, 252}, {178, 214, 255}, {16, 40, 120}};
@@ -292,7 +299,7 @@ FishDesign blueTang()
 // Silver angelfish: tall swept-back fins, long streamers, bold black bars.
 FishDesign angelfish()
 {
-    FishDesign f{"Fish3.bmp", 96, 96, Layout::Indexed4, kGreenKey, {}, {}};
+    FishDesign f = kindDesign(2, 96, 96, Layout::Indexed4);
     enum { Outline, Silver, SilverLight, SilverDark, Bar, Gold, Fin, FinDark, White, Red };
     f.palette = {{28, 26, 38},   {212, 218, 226}, {246, 246, 240}, {158, 164, 184},
                  {34, 30, 42},   {236, 196, 84},  {186, 196, 218}, {122, 132, 168},
@@ -340,7 +347,7 @@ FishDesign angelfish()
 // Betta: violet body with shimmering scales and huge flowing magenta fins.
 FishDesign betta()
 {
-    FishDesign f{"Fish4.bmp", 200, 140, Layout::Bitfields32TopDown, kGreenKey, {}, {}};
+    FishDesign f = kindDesign(3, 200, 140, Layout::Bitfields32TopDown);
     enum { Outline, Violet, VioletLight, VioletDark, Magenta, Pink, PinkLight, Ray, White,
            Pupil, Sheen };
     f.palette = {{46, 12, 58},   {112, 42, 172}, {152, 86, 214}, {74, 24, 124},

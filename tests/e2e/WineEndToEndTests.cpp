@@ -93,14 +93,6 @@ protected:
         EXPECT_EQ(Inside.size(), 1u) << "no window of its own for the client area";
         return Inside.empty() ? Rect{} : X->ClientRect(Inside.front());
     }
-
-    void ExpectCleanExit(unsigned long Window, const char* Key = "Escape")
-    {
-        Press(Window, Key);
-        std::optional<int> Code = Program->Wait(20s);
-        ASSERT_TRUE(Code) << "still running after " << Key;
-        EXPECT_EQ(*Code, 0) << Stderr();
-    }
 };
 
 TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)

@@ -22,10 +22,11 @@
 #include "Frame.h"
 #include "Drawing.h"
 
-#include "app/MainForm.h"
-#include "fish/Fish.h"
-#include "render/Direct3D8Library.h"
-#include "render/Scene.h"
+#include <Direct3D8Library.h>
+#include <ErrorText.h>
+#include <MainForm.h>
+#include <School.h>
+#include <Scene.h>
 
 #include <algorithm>
 #include <array>
@@ -50,9 +51,9 @@ namespace fs = std::filesystem;
 using fidelity::Frame;
 using fidelity::FrameFormat;
 
-// The program's own values, for the frame laid out as Render lays it out.
+// The program's own SDK version, for the device made as InitD3D makes it; the frame's
+// clear colour is the program's too (Scene.h).
 constexpr UINT Direct3DSDKVersion = 120;
-constexpr D3DCOLOR ClearColour = D3DCOLOR_ARGB(0, 0, 255, 255);
 
 // The client area every scene presents into, on any desktop and either platform.
 constexpr int ClientWidth = 300;
