@@ -1,10 +1,11 @@
 // fishgen: draws the fish tank's four fish pictures, assets/Fish1.bmp .. Fish4.bmp, and
-// the program's icon.
+// the program's icon, for desktops (PNG) and for Windows (ICO).
 // Build: g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Ifish -o fishgen tools/fishgen.cpp
 //
 //   fishgen <dir>                      write Fish1.bmp .. Fish4.bmp into <dir>
 //   fishgen --check <dir>              re-read them with an independent reader and verify them
 //   fishgen --icon <size> <file.png>   draw the program's icon, size x size, as a PNG file
+//   fishgen --ico <file.ico>           draw it in every size Windows shows, as one ICO file
 //
 // Each fish is a stack of flat-coloured shapes (ellipses, polygons, stripes, spots)
 // in a resolution-independent space, sampled per pixel. The pictures use different
@@ -718,6 +719,80 @@ std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std
 }
 
 // ---------------------------------------------------------------------------------
+// ICO writing, for the Windows program's icon: one image for each size Windows shows,
+// from the caption's 16 px to Explorer's largest view at 256 px, with the sizes between
+// that its views take at higher resolutions. Every image is a 32-bit bitmap with alpha,
+// the form every version of Windows reads: a BITMAPINFOHEADER whose height counts the
+// colour rows and the 1-bit mask below them together, both stored bottom-up.
+
+constexpr int kIcoSizes[] = {16, 20, 24, 32, 40, 48, 64, 96, 256};
+
+std::vector<std::uint8_t> encodeIcoImage(int size, const std::vector<std::uint8_t>& rgba)
+{
+    const auto side = std::size_t(size);
+    const std::uint32_t maskStride = (std::uint32_t(size) + 31) / 32 * 4;
+    Bytes out;
+    out.u32(40);
+    out.i32(size);
+    out.i32(2 * size);
+    out.u16(1);
+    out.u16(32);
+    out.u32(kBiRgb);
+    out.u32(std::uint32_t(side * side * 4) + maskStride * std::uint32_t(size));
+    out.i32(0);
+    out.i32(0);
+    out.u32(0);
+    out.u32(0);
+    for (std::size_t row = side; row-- > 0;)
+        for (std::size_t x = 0; x < side; ++x) {
+            const std::uint8_t* p = &rgba[(row * side + x) * 4];
+            out.u8(p[2]);
+            out.u8(p[1]);
+            out.u8(p[0]);
+            out.u8(p[3]);
+        }
+    // The mask marks the fully transparent pixels, for whatever draws the icon without
+    // its alpha.
+    for (std::size_t row = side; row-- > 0;) {
+        const std::size_t rowStart = out.data.size();
+        for (std::size_t x = 0; x < side; x += 8) {
+            unsigned bits = 0;
+            for (std::size_t b = 0; b < 8 && x + b < side; ++b)
+                if (rgba[(row * side + x + b) * 4 + 3] == 0) bits |= 0x80u >> b;
+            out.u8(bits);
+        }
+        while (out.data.size() - rowStart < maskStride) out.u8(0);
+    }
+    return out.data;
+}
+
+std::vector<std::uint8_t> encodeIco(const FishDesign& f)
+{
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int size : kIcoSizes) images.push_back(encodeIcoImage(size, renderIcon(f, size)));
+
+    Bytes out;
+    out.u16(0);   // reserved
+    out.u16(1);   // an icon, not a cursor
+    out.u16(unsigned(images.size()));
+    auto offset = std::uint32_t(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const auto side = unsigned(kIcoSizes[i] % 256);   // a byte each; 0 stands for 256
+        out.u8(side);
+        out.u8(side);
+        out.u8(0);    // no palette
+        out.u8(0);    // reserved
+        out.u16(1);   // planes
+        out.u16(32);  // bits per pixel
+        out.u32(std::uint32_t(images[i].size()));
+        out.u32(offset);
+        offset += std::uint32_t(images[i].size());
+    }
+    for (const auto& image : images) out.data.insert(out.data.end(), image.begin(), image.end());
+    return out.data;
+}
+
+// ---------------------------------------------------------------------------------
 // BMP reading, for --check. Deliberately general (either header placement of the
 // masks, either row order, short palettes) rather than mirroring the writer.
 
@@ -896,7 +971,12 @@ int main(int argc, char** argv)
             writeFile(argv[3], encodePng(size, size, renderIcon(iconFish(), size)));
             return 0;
         }
-        std::fprintf(stderr, "usage: fishgen <dir> | fishgen --check <dir> | fishgen --icon <size> <file.png>\n");
+        if (argc == 3 && std::string(argv[1]) == "--ico") {
+            writeFile(argv[2], encodeIco(iconFish()));
+            return 0;
+        }
+        std::fprintf(stderr, "usage: fishgen <dir> | fishgen --check <dir> | fishgen --icon <size> <file.png> | "
+                             "fishgen --ico <file.ico>\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fishgen: %s\n", e.what());
