@@ -65,6 +65,11 @@ case "${1:-}" in
   *) echo "usage: $0 signals | template-signals | cross-device | no-home" >&2; exit 2 ;;
 esac
 
+# Ended by a signal (ctest's when its run is stopped), it removes its folders too:
+# bash runs the EXIT trap only on a signal that is trapped.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
