@@ -3,7 +3,9 @@
 #include "ProgramTest.h"
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <tuple>
@@ -31,6 +33,7 @@ struct LaunchOptions
     bool StrayRuntimeInWorkingDirectory = false;
     std::string Screen = "1024x768x24";
     bool WindowManager = false;
+    std::string DataLimit; // the most data memory the program may have, in bytes
 };
 
 class EndToEndTest : public ProgramTest
@@ -39,6 +42,12 @@ protected:
     void Launch(const LaunchOptions& Options)
     {
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures));
+        Start(Options);
+    }
+
+    // Starts the program on the desktop PrepareDesktop made.
+    void Start(const LaunchOptions& Options)
+    {
         if (Options.StrayRuntimeInWorkingDirectory)
             fs::copy_file(FISHTANK_RUNTIME, WorkFolder() / "D3d8.so");
 
@@ -52,6 +61,8 @@ protected:
 
         Process::Options Run;
         Run.Argv = {Executable.string()};
+        if (!Options.DataLimit.empty())
+            Run.Argv.insert(Run.Argv.begin(), {"prlimit", "--data=" + Options.DataLimit, "--"});
         Run.WorkingDirectory = WorkFolder().string();
         Run.Env = {{"DISPLAY", Server->Display()}, {"FISHTANK_D3D8_REPORT", "1"}};
         if (!Options.Faults.empty())
@@ -132,6 +143,48 @@ TEST_F(EndToEndTest, AnUnreadablePictureIsReportedAndTheProgramRunsOn)
     DismissBox("fishtank");
     const unsigned long Window = RenderingMainWindow();
     ExpectNoBoxFor(300ms);
+    ExpectCleanExit(Window);
+}
+
+// Where memory runs short, the largest picture the reader takes fails to load as one
+// that cannot be read does: in the toolkit's error box ("Out of memory"), after which the
+// program runs on without that fish and the ones after it.
+TEST_F(EndToEndTest, APictureThatMemoryCannotHoldIsReportedAndTheProgramRunsOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory counts as data and takes far more than the limit";
+#endif
+    const LaunchOptions Options{.Pictures = {}, .DataLimit = std::to_string(64 << 20)};
+    ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures));
+    // 8192 x 4096 at 32 bits a pixel: 128 MiB of zeros that take no room on disk.
+    constexpr std::uint32_t Width = 8192, Height = 4096, PixelBytes = Width * Height * 4;
+    std::vector<std::uint8_t> Header(54, 0);
+    const auto Put = [&](std::size_t At, std::uint32_t Value, int Bytes) {
+        for (int Byte = 0; Byte < Bytes; ++Byte)
+            Header[At + std::size_t(Byte)] = std::uint8_t(Value >> (8 * Byte));
+    };
+    Header[0] = 'B';
+    Header[1] = 'M';
+    Put(2, 54 + PixelBytes, 4);
+    Put(10, 54, 4);
+    Put(14, 40, 4);
+    Put(18, Width, 4);
+    Put(22, Height, 4);
+    Put(26, 1, 2);
+    Put(28, 32, 2);
+    const fs::path Picture = Folder / "large.bmp";
+    {
+        std::ofstream Out(Picture, std::ios::binary);
+        Out.write(reinterpret_cast<const char*>(Header.data()), std::streamsize(Header.size()));
+    }
+    fs::resize_file(Picture, 54 + std::uintmax_t(PixelBytes));
+    for (const std::string& Name : AllFish)
+        fs::create_hard_link(Picture, WorkFolder() / Name);
+    Start(Options);
+
+    DismissBox("fishtank");
+    const unsigned long Window = RenderingMainWindow();
+    ShotWhen(Window, "empty", AllCyan);
     ExpectCleanExit(Window);
 }
 

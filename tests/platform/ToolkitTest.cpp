@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,26 @@ TEST_F(Toolkit, ErrorsOfAnyKindInHandlersGoToTheErrorBox)
     // GoogleTest cannot take over standard error of a WebAssembly program under node.
     EXPECT_NE(Written.find("Aquarium: out of water"), std::string::npos) << Written;
 #endif
+}
+
+// A failed allocation is the toolkit's own out-of-memory error, whatever the language
+// calls it, and the form lives on as after any error in its creation.
+TEST_F(Toolkit, AFailedAllocationIsShownAsOutOfMemory)
+{
+    class TStarvedForm : public TTestForm
+    {
+    public:
+        explicit TStarvedForm(TComponent* AOwner) : TTestForm(AOwner)
+        {
+            OnCreate = [](TObject*) { throw std::bad_alloc(); };
+        }
+    };
+    TStarvedForm* StarvedForm = nullptr;
+    Application->CreateForm(StarvedForm);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Out of memory");
+    EXPECT_EQ(Boxes[0].Caption, "fishtank");
+    EXPECT_EQ(Application->MainForm(), StarvedForm);
 }
 
 struct PlacementCase

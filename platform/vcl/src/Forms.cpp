@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "Backend.h"
 #include "Log.h"
@@ -357,6 +358,8 @@ void TApplication::HandleException(TObject*)
         return;
     try {
         std::rethrow_exception(Current);
+    } catch (const std::bad_alloc&) {
+        ShowException(EOutOfMemory());
     } catch (const std::exception& E) {
         ShowException(E);
     } catch (...) {
