@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "DisabledWindows.h"
 #include "Log.h"
 #include "X11MessageBox.h"
 
@@ -34,7 +35,8 @@ std::optional<Window> ShownX11Owner(SDL_Window* Owner)
     return Info.info.x11.window;
 }
 
-bool ShowOnX11(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+bool ShowOnX11(SDL_Window* Owner, winapi::ModalInput& Application, const char* Caption, const char* Text,
+               UINT Style)
 {
     winapi::X11BoxRequest Request;
     Request.Caption = Caption;
@@ -51,6 +53,8 @@ bool ShowOnX11(SDL_Window* Owner, const char* Caption, const char* Text, UINT St
         Request.ScreenWidth = Bounds.w;
         Request.ScreenHeight = Bounds.h;
     }
+    Request.ApplicationConnection = Application.Connection();
+    Request.TakeApplicationInput = [&Application] { Application.TakeIn(); };
     return winapi::ShowX11MessageBox(Request);
 }
 
@@ -76,6 +80,17 @@ bool ShowWithSdl(SDL_Window* Owner, const char* Caption, const char* Text, UINT 
     return true;
 }
 
+void ShowBox(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+{
+    winapi::ModalInput Application;
+    // SDL on X11, or not started yet: the box is ours, on the display DISPLAY names.
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    const bool X11 = Driver == nullptr || std::strcmp(Driver, "x11") == 0;
+    if (!(X11 && ShowOnX11(Owner, Application, Caption, Text, Style)) && !ShowWithSdl(Owner, Caption, Text, Style))
+        // No report may be lost: where no box can be shown, it goes to standard error.
+        platform::LogFailure(Caption, Text);
+}
+
 } // namespace
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
@@ -85,12 +100,10 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     const char* Text = lpText ? lpText : "";
     // An owner that is gone leaves the box without one rather than unshown.
     SDL_Window* Owner = hWnd ? SDL_GetWindowFromID(hWnd.Value) : nullptr;
-
-    // SDL on X11, or not started yet: the box is ours, on the display DISPLAY names.
-    const char* Driver = SDL_GetCurrentVideoDriver();
-    const bool X11 = Driver == nullptr || std::strcmp(Driver, "x11") == 0;
-    if (!(X11 && ShowOnX11(Owner, Caption, Text, uType)) && !ShowWithSdl(Owner, Caption, Text, uType))
-        // No report may be lost: where no box can be shown, it goes to standard error.
-        platform::LogFailure(Caption, Text);
+    // The owner is disabled while its box is open, as on Windows.
+    const bool Disabling = Owner && !EnableWindow(hWnd, FALSE);
+    ShowBox(Owner, Caption, Text, uType);
+    if (Disabling)
+        EnableWindow(hWnd, TRUE);
     return IDOK;
 }

@@ -3,9 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -207,6 +211,10 @@ public:
         bool Pressed = false;
         unsigned Held = 0;
         for (bool Done = false; !Done;) {
+            if (!XPending(X)) {
+                Await();
+                continue;
+            }
             XEvent Event;
             XNextEvent(X, &Event);
             switch (Event.type) {
@@ -262,12 +270,48 @@ public:
                 break;
             }
         }
+        GiveFocusBack();
         XFreeGC(X, Graphics);
         XDestroyWindow(X, Handle);
         XSync(X, False);
     }
 
 private:
+    // Waits until the box's connection has something to read, taking in the
+    // application's meanwhile, as the modal loop of a box on Windows keeps its owner
+    // answering.
+    void Await()
+    {
+        pollfd Waits[] = {{ConnectionNumber(X), POLLIN, 0}, {Request.ApplicationConnection, POLLIN, 0}};
+        if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
+            // The box must still be answerable: it waits on its own connection alone.
+            platform::LogFailure("poll", std::strerror(errno));
+            XEvent Next;
+            XPeekEvent(X, &Next);
+        }
+        if (Waits[1].revents != 0 && Request.TakeApplicationInput)
+            Request.TakeApplicationInput();
+    }
+
+    // The owner takes the keyboard back, as a window enabled again after its box
+    // does, unless the user has gone elsewhere meanwhile. A window manager may refuse
+    // it, and an owner that has gone cannot take it.
+    void GiveFocusBack()
+    {
+        if (!Request.Owner)
+            return;
+        Window Focus = None;
+        int Revert = 0;
+        XGetInputFocus(X, &Focus, &Revert);
+        if (Focus != Handle)
+            return;
+        XSync(X, False);
+        auto* const Previous = XSetErrorHandler(Ignore);
+        XSetInputFocus(X, *Request.Owner, RevertToParent, CurrentTime);
+        XSync(X, False);
+        XSetErrorHandler(Previous);
+    }
+
     static bool Inside(const Box& Area, int PointX, int PointY)
     {
         return PointX >= Area.X && PointX < Area.X + Area.Width && PointY >= Area.Y && PointY < Area.Y + Area.Height;

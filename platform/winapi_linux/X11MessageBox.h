@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,10 @@ struct X11BoxRequest
     int ScreenY = 0;
     int ScreenWidth = 0;
     int ScreenHeight = 0;
+    // The application's own connection to the display, and what takes in what arrives
+    // there while the box is open; -1 and nothing where there is none.
+    int ApplicationConnection = -1;
+    std::function<void()> TakeApplicationInput;
 };
 
 // Shows the box on the X display DISPLAY names and returns once it is dismissed (by

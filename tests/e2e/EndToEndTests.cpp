@@ -350,4 +350,148 @@ TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
     ExpectCleanExit(Window);
 }
 
+// What reaches the main window while a box is open.
+enum class Input {
+    Escape,
+    Click,
+    Close, // the frame's close button, or a window manager asking
+};
+
+const char* NameOf(Input Sent)
+{
+    switch (Sent) {
+    case Input::Escape:
+        return "Escape";
+    case Input::Click:
+        return "Click";
+    case Input::Close:
+        return "Close";
+    }
+    return "";
+}
+
+// A box and how it comes to be open: Render while the program runs (no runtime), or
+// the toolkit's error box at start-up (no pictures), before the main window shows.
+struct OpenBox
+{
+    const char* Name;
+    LaunchOptions Launch;
+    std::vector<std::string> Before; // the boxes dismissed before it
+    std::string Caption;
+    bool MainWindowShown;
+};
+
+void PrintTo(const OpenBox& Box, std::ostream* Out)
+{
+    *Out << Box.Name;
+}
+
+// A box is modal to the main window, as an owned box on Windows is: what is sent to
+// the main window while it is open (a key, a click, a request to close) is dropped,
+// and the program runs on once the box is answered. Escape then ends it with 0.
+class ModalBoxTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<OpenBox, Input, bool>>
+{
+protected:
+    // The program's main window, shown or still hidden (made at start-up, shown once
+    // the main window's creation is over).
+    unsigned long MainWindowEvenHidden()
+    {
+        std::optional<unsigned long> Found;
+        testsupport::WaitUntil(
+            [&] {
+                for (unsigned long W : X->AllWindowsOf(Program->Pid()))
+                    if (!X->IsDialog(W) && X->Name(W) == "frmD3D")
+                        Found = W;
+                return Found.has_value();
+            },
+            20s);
+        EXPECT_TRUE(Found) << "the program made no main window";
+        return Found.value_or(0);
+    }
+
+    // A shown window gets real input, typed and clicked where the user would; a hidden
+    // one only what a program can send it.
+    void Send(Input Sent, unsigned long Window, bool Shown)
+    {
+        const std::string Id = std::to_string(Window);
+        switch (Sent) {
+        case Input::Escape:
+            if (Shown)
+                Press(Window, "Escape");
+            else
+                RunCommand({"xdotool", "key", "--window", Id, "Escape"}, Server->Display());
+            break;
+        case Input::Click:
+            // Near the corner: the box stands over the middle.
+            if (Shown)
+                RunCommand({"xdotool", "mousemove", "--sync", "--window", Id, "10", "10", "click", "1"},
+                           Server->Display());
+            else
+                RunCommand({"xdotool", "click", "--window", Id, "1"}, Server->Display());
+            break;
+        case Input::Close:
+            X->RequestClose(Window);
+            break;
+        }
+    }
+
+    // Hides the window and shows it again; with a window manager, as its minimise and
+    // restore do.
+    void MinimiseAndRestore(unsigned long Window, bool WindowManager)
+    {
+        const std::string Id = std::to_string(Window);
+        RunCommand({"xdotool", WindowManager ? "windowminimize" : "windowunmap", "--sync", Id}, Server->Display());
+        RunCommand({"xdotool", WindowManager ? "windowactivate" : "windowmap", "--sync", Id}, Server->Display());
+    }
+};
+
+TEST_P(ModalBoxTest, TheMainWindowTakesNoInputWhileTheBoxIsOpen)
+{
+    const auto& [Box, Sent, WindowManager] = GetParam();
+    LaunchOptions Options = Box.Launch;
+    Options.WindowManager = WindowManager;
+    ASSERT_NO_FATAL_FAILURE(Launch(Options));
+    for (const std::string& Caption : Box.Before)
+        DismissBox(Caption);
+    const std::optional<unsigned long> Shown = X->WaitForWindowNamed(Box.Caption, 20s);
+    ASSERT_TRUE(Shown) << "no \"" << Box.Caption << "\" box; stderr:\n" << Stderr();
+    const unsigned long Window = Box.MainWindowShown ? MainWindow() : MainWindowEvenHidden();
+
+    Send(Sent, Window, Box.MainWindowShown);
+    // A window manager may hand a key meant for the owner to its modal box, as Windows
+    // does when the owner is clicked; the box is then answered by it.
+    if (X->Viewable(*Shown) && X->Name(*Shown) == Box.Caption)
+        DismissBox(Box.Caption);
+
+    if (Box.MainWindowShown) {
+        // The owner has its keyboard back: Escape typed now, wherever the focus is,
+        // goes to it.
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return X->FocusedWindow() == Window; }, 10s))
+            << "the focus is on " << X->FocusedWindow() << ", not on the main window " << Window;
+        // Running, it draws again once shown again, and reports its missing runtime
+        // again.
+        MinimiseAndRestore(Window, WindowManager);
+        DismissBox("Render");
+        RunCommand({"xdotool", "key", "--clearmodifiers", "Escape"}, Server->Display());
+    } else {
+        // Running, it shows its window and draws.
+        ASSERT_EQ(RenderingMainWindow(), Window);
+        Press(Window, "Escape");
+    }
+    const std::optional<int> Code = Program->Wait(10s);
+    ASSERT_TRUE(Code) << "still running after Escape";
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryInput, ModalBoxTest,
+    ::testing::Combine(::testing::Values(OpenBox{"Render", {.Library = Runtime::Missing}, {"InitD3D", "InitVB"},
+                                                 "Render", true},
+                                         OpenBox{"ErrorBox", {.Pictures = {}}, {}, "fishtank", false}),
+                       ::testing::Values(Input::Escape, Input::Click, Input::Close), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<OpenBox, Input, bool>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) + NameOf(std::get<1>(Info.param)) +
+               (std::get<2>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
+    });
+
 } // namespace

@@ -258,6 +258,38 @@ TEST_F(Toolkit, AFailedAllocationIsShownAsOutOfMemory)
     EXPECT_EQ(Application->MainForm(), StarvedForm);
 }
 
+#if !defined(_WIN32)
+// Windows' own EnableWindow knows only real windows, not the scripted backend's.
+
+// The error box is modal to the whole application: while it is open every window of it
+// is disabled, the main form's too, shown or not yet, and each is enabled again after.
+TEST_F(Toolkit, TheErrorBoxDisablesEveryWindowWhileItIsOpen)
+{
+    class TFailingTwiceForm : public TTestForm
+    {
+    public:
+        explicit TFailingTwiceForm(TComponent* AOwner) : TTestForm(AOwner)
+        {
+            OnCreate = [this](TObject*) {
+                Handle();
+                throw Exception("at start-up");
+            };
+            Events->OnIdle = [](TObject*, bool&) { throw Exception("running"); };
+        }
+    };
+    TFailingTwiceForm* Form = nullptr;
+    Lines Seen;
+    platformtesting::SetMessageBoxHook([&](HWND, const char* Text, const char*, UINT) {
+        Seen.push_back(std::string(Text) + (IsWindowEnabled(Form->Handle()) ? ": enabled" : ": disabled"));
+        return IDOK;
+    });
+    Application->CreateForm(Form);
+    Application->Run();
+    EXPECT_EQ(Seen, (Lines{"at start-up: disabled", "running: disabled"}));
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+}
+#endif
+
 struct PlacementCase
 {
     const char* Name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "DisabledWindows.h"
 #include "KeyMap.h"
 #include "Log.h"
 #include "X11FrameExtents.h"
@@ -37,6 +38,11 @@ public:
         // The window is painted through its window surface, which SDL would otherwise
         // back with an OpenGL texture: a software GL stack on a desktop without a GPU.
         if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
+            LogSdlFailure("SDL_SetHint");
+        // What closing a window does is the toolkit's to say; SDL would add a quit of
+        // the whole session when the last one is asked to close, which a window that
+        // is disabled meanwhile must not take either.
+        if (!SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"))
             LogSdlFailure("SDL_SetHint");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Error = SDL_GetError();
@@ -164,11 +170,14 @@ public:
             LogSdlFailure("SDL_UpdateWindowSurface");
     }
 
+    // What a disabled window is sent never reaches it.
     bool PollEvent(toolkit::Event& Next) override
     {
         SDL_Event Event;
-        if (SDL_PollEvent(&Event) == 0)
-            return false;
+        do {
+            if (SDL_PollEvent(&Event) == 0)
+                return false;
+        } while (winapi::IsDisabledWindowInput(Event));
         Next = Translate(Event);
         return true;
     }
@@ -176,10 +185,12 @@ public:
     bool WaitEvent(toolkit::Event& Next) override
     {
         SDL_Event Event;
-        if (SDL_WaitEvent(&Event) == 0) {
-            LogSdlFailure("SDL_WaitEvent");
-            return false;
-        }
+        do {
+            if (SDL_WaitEvent(&Event) == 0) {
+                LogSdlFailure("SDL_WaitEvent");
+                return false;
+            }
+        } while (winapi::IsDisabledWindowInput(Event));
         Next = Translate(Event);
         return true;
     }

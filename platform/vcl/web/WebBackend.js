@@ -20,8 +20,9 @@ mergeInto(LibraryManager.library, {
     },
 
     keyDown: function (event) {
-      // A message box has the keyboard while it is open.
-      if (!WebToolkit.active || (event.target instanceof Element && event.target.closest('dialog')))
+      // A message box has the keyboard while it is open; a disabled window takes none.
+      if (!WebWindows.takesInput(WebToolkit.active) ||
+        (event.target instanceof Element && event.target.closest('dialog')))
         return;
       WebToolkit.post({
         type: 'keydown',
@@ -79,7 +80,10 @@ mergeInto(LibraryManager.library, {
     frame.append(bar, canvas);
     document.body.append(frame);
     const handle = WebWindows.add(frame, canvas);
-    close.addEventListener('click', () => WebToolkit.post({ type: 'close', window: handle }));
+    close.addEventListener('click', () => {
+      if (WebWindows.takesInput(handle))
+        WebToolkit.post({ type: 'close', window: handle });
+    });
     return handle;
   },
 
