@@ -28,9 +28,14 @@ struct X11BoxRequest
     std::function<void()> TakeApplicationInput;
 };
 
-// Shows the box on the X display DISPLAY names and returns once it is dismissed (by
-// its button, Return, Escape or Space, or by closing it). False, having shown nothing,
-// when there is no such display.
-bool ShowX11MessageBox(const X11BoxRequest& Request);
+enum class BoxOutcome {
+    NotShown, // there is no display to show it on
+    Answered, // by its button, Return, Escape or Space, or by closing it
+    Ended,    // closed unanswered, since the session ends (SessionEnd.h)
+};
+
+// Shows the box on the X display DISPLAY names and returns once it is answered, or
+// the session ends.
+BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request);
 
 } // namespace winapi

@@ -2,6 +2,8 @@
 // the program reports, and that it always leaves cleanly.
 #include "ProgramTest.h"
 
+#include <signal.h>
+
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -492,6 +494,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<OpenBox, Input, bool>>& Info) {
         return std::string(std::get<0>(Info.param).Name) + NameOf(std::get<1>(Info.param)) +
                (std::get<2>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
+    });
+
+// Where the program is when the session ends.
+struct EndingState
+{
+    const char* Name;
+    LaunchOptions Launch;
+    std::vector<std::string> Dismissed; // boxes answered first
+    std::string OpenBox;                // the box open when the signal comes, if any
+    bool Drawing = false;               // frames are being drawn
+};
+
+void PrintTo(const EndingState& State, std::ostream* Out)
+{
+    *Out << State.Name;
+}
+
+const char* SignalName(int Number)
+{
+    switch (Number) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal";
+    }
+}
+
+// SIGTERM (the system ending the session), SIGINT (Ctrl+C in the program's terminal)
+// and SIGHUP (the terminal gone) end the program in its normal order: the main window
+// is destroyed (FormDestroy frees the fish, Cleanup releases the device), the runtime
+// is unloaded with no object alive, and the exit code is 0; an open box closes
+// unanswered and no other comes up.
+class SessionEndTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<EndingState, int>>
+{
+};
+
+TEST_P(SessionEndTest, EndsTheProgramInItsNormalOrder)
+{
+    const auto& [State, Signal] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Launch(State.Launch));
+    for (const std::string& Caption : State.Dismissed)
+        DismissBox(Caption);
+    if (State.Drawing)
+        RenderingMainWindow();
+    else if (!State.OpenBox.empty())
+        ASSERT_TRUE(X->WaitForWindowNamed(State.OpenBox, 20s)) << "no \"" << State.OpenBox << "\" box";
+    else
+        MainWindow();
+
+    Program->Signal(Signal);
+    const std::optional<int> Code = Program->Wait(10s);
+    ASSERT_TRUE(Code) << "still running after " << SignalName(Signal) << "; boxes open: " << OpenBoxes().size();
+    EXPECT_EQ(*Code, 0) << Stderr();
+    EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySignal, SessionEndTest,
+    ::testing::Combine(
+        ::testing::Values(EndingState{"Drawing", {}, {}, "", true},
+                          EndingState{"RenderBoxOpen", {.Faults = "Present=5:D3DERR_DEVICELOST"}, {}, "Render"},
+                          EndingState{"ErrorBoxOpenAtStartUp", {.Pictures = {}}, {}, "fishtank"},
+                          EndingState{"WaitingAfterAFailedFrame", {.Faults = "Present=5:D3DERR_DEVICELOST"},
+                                      {"Render"}, ""}),
+        ::testing::Values(SIGTERM, SIGINT, SIGHUP)),
+    [](const ::testing::TestParamInfo<std::tuple<EndingState, int>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) + SignalName(std::get<1>(Info.param));
     });
 
 } // namespace
