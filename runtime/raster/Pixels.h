@@ -100,6 +100,29 @@ template <PixelFormat Format> inline std::uint16_t Narrow16(std::uint32_t Rgb)
     return static_cast<std::uint16_t>(R << Layout::RedShift | G << 5 | B);
 }
 
+// A texel's 8-bit channel S blended at alpha A over a stored channel D of Bits bits,
+// rounded once: the step nearest to (S A + D' (255 - A)) / 255, D' = D 255 / m being the
+// exact value of D and m = 2^Bits - 1. In steps that is (S A m + D 255 (255 - A)) / 65025,
+// and 65025 is odd, so there is never a tie. Widening D to 8 bits first and narrowing the
+// 8-bit blend would round twice and miss by a step for several per cent of all cases.
+// The sum is at most m 65025 + 32512 < 2^22.
+template <int Bits> constexpr std::uint32_t BlendChannel(std::uint32_t S, std::uint32_t D, std::uint32_t A)
+{
+    constexpr std::uint32_t Steps = (1u << Bits) - 1;
+    return (S * A * Steps + D * 255 * (255 - A) + 32512) / 65025;
+}
+
+// The colour bits of a texel blended over a stored 16-bit pixel.
+template <PixelFormat Format> inline std::uint16_t Blend16(std::uint32_t Texel, std::uint16_t Old, std::uint32_t Alpha)
+{
+    using Layout = Packed16<Format>;
+    constexpr int GreenBits = Layout::GreenBits;
+    const std::uint32_t R = BlendChannel<5>((Texel >> 16) & 0xFFu, (Old >> Layout::RedShift) & 31u, Alpha);
+    const std::uint32_t G = BlendChannel<GreenBits>((Texel >> 8) & 0xFFu, (Old >> 5) & ((1u << GreenBits) - 1), Alpha);
+    const std::uint32_t B = BlendChannel<5>(Texel & 0xFFu, Old & 31u, Alpha);
+    return static_cast<std::uint16_t>(R << Layout::RedShift | G << 5 | B);
+}
+
 template <PixelFormat Format> constexpr std::int64_t BytesPerPixel = Format == PixelFormat::X8R8G8B8 ? 4 : 2;
 
 // The copy or blend of one texel into one pixel: alpha 0 leaves it, 255 replaces its
@@ -119,10 +142,8 @@ template <PixelFormat Format, bool Blend> inline void PutPixel(std::uint8_t* Out
         Store32(Out, (Old & 0xFF000000u) | Rgb);
     } else {
         const std::uint16_t Old = Load16(Out);
-        std::uint32_t Rgb = Texel;
-        if (Blend && Alpha != 255)
-            Rgb = BlendRgb(Texel, Widen16<Format>(Old), Alpha);
-        Store16(Out, static_cast<std::uint16_t>((Old & Packed16<Format>::Unused) | Narrow16<Format>(Rgb)));
+        const std::uint16_t Colour = Blend && Alpha != 255 ? Blend16<Format>(Texel, Old, Alpha) : Narrow16<Format>(Texel);
+        Store16(Out, static_cast<std::uint16_t>((Old & Packed16<Format>::Unused) | Colour));
     }
 }
 

@@ -184,7 +184,7 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
     if (Made == nullptr)
         return D3DERR_INVALIDCALL;
     Texture* Fresh = nullptr;
-    const HRESULT Result = Texture::Create(this, TextureSpec{Width, Height, Levels, Usage, Format, Pool}, &Fresh);
+    const HRESULT Result = Texture::Create(this, TextureDesc{Width, Height, Levels, Usage, Format, Pool}, &Fresh);
     if (SUCCEEDED(Result))
         *Made = Fresh;
     return Result;
@@ -198,7 +198,7 @@ HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL 
     if (Made == nullptr)
         return D3DERR_INVALIDCALL;
     VertexBuffer* Fresh = nullptr;
-    const HRESULT Result = VertexBuffer::Create(this, VertexBufferSpec{Length, Usage, FVF, Pool}, &Fresh);
+    const HRESULT Result = VertexBuffer::Create(this, VertexBufferDesc{Length, Usage, FVF, Pool}, &Fresh);
     if (SUCCEEDED(Result))
         *Made = Fresh;
     return Result;

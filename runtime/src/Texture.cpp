@@ -25,35 +25,35 @@ UINT Texture::FullChainLength(UINT Width, UINT Height)
     return Levels;
 }
 
-HRESULT Texture::Create(IDirect3DDevice8* Device, const TextureSpec& Spec, Texture** Made)
+HRESULT Texture::Create(IDirect3DDevice8* Device, const TextureDesc& Desc, Texture** Made)
 {
-    if (Made == nullptr || Spec.Width == 0 || Spec.Height == 0 || Spec.Width > MaxTextureSide ||
-        Spec.Height > MaxTextureSide)
+    if (Made == nullptr || Desc.Width == 0 || Desc.Height == 0 || Desc.Width > MaxTextureSide ||
+        Desc.Height > MaxTextureSide)
         return D3DERR_INVALIDCALL;
-    if (Spec.Format != D3DFMT_A8R8G8B8 && Spec.Format != D3DFMT_X8R8G8B8)
+    if (Desc.Format != D3DFMT_A8R8G8B8 && Desc.Format != D3DFMT_X8R8G8B8)
         return D3DERR_INVALIDCALL;
-    if (Spec.Pool != D3DPOOL_DEFAULT && Spec.Pool != D3DPOOL_MANAGED && Spec.Pool != D3DPOOL_SYSTEMMEM)
+    if (Desc.Pool != D3DPOOL_DEFAULT && Desc.Pool != D3DPOOL_MANAGED && Desc.Pool != D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
     // No render-target or depth textures: nothing here renders into a texture.
-    if ((Spec.Usage & ~static_cast<DWORD>(D3DUSAGE_DYNAMIC)) != 0)
+    if ((Desc.Usage & ~static_cast<DWORD>(D3DUSAGE_DYNAMIC)) != 0)
         return D3DERR_INVALIDCALL;
-    const UINT Chain = FullChainLength(Spec.Width, Spec.Height);
-    if (Spec.Levels > Chain)
+    const UINT Chain = FullChainLength(Desc.Width, Desc.Height);
+    if (Desc.Levels > Chain)
         return D3DERR_INVALIDCALL;
-    const UINT LevelCount = Spec.Levels == 0 ? Chain : Spec.Levels;
+    const UINT LevelCount = Desc.Levels == 0 ? Chain : Desc.Levels;
 
     std::unique_ptr<Image[]> Levels(new (std::nothrow) Image[LevelCount]);
     if (!Levels)
         return E_OUTOFMEMORY;
     std::size_t Bytes = 0;
-    for (UINT I = 0, W = Spec.Width, H = Spec.Height; I < LevelCount; ++I) {
+    for (UINT I = 0, W = Desc.Width, H = Desc.Height; I < LevelCount; ++I) {
         Image& Level = Levels[I];
         Level.Width = W;
         Level.Height = H;
-        Level.Format = Spec.Format;
-        Level.Pool = Spec.Pool;
-        Level.Usage = Spec.Usage;
-        Level.Pitch = PitchFor(Spec.Format, W);
+        Level.Format = Desc.Format;
+        Level.Pool = Desc.Pool;
+        Level.Usage = Desc.Usage;
+        Level.Pitch = PitchFor(Desc.Format, W);
         Bytes += static_cast<std::size_t>(Level.Pitch) * H;
         W = W > 1 ? W / 2 : 1;
         H = H > 1 ? H / 2 : 1;
@@ -68,10 +68,10 @@ HRESULT Texture::Create(IDirect3DDevice8* Device, const TextureSpec& Spec, Textu
         Offset += static_cast<std::size_t>(Levels[I].Pitch) * Levels[I].Height;
     }
     // Zeroed texels are clear: every row starts out empty.
-    std::unique_ptr<raster::RowExtent[]> Rows(new (std::nothrow) raster::RowExtent[Spec.Height]);
+    std::unique_ptr<raster::RowExtent[]> Rows(new (std::nothrow) raster::RowExtent[Desc.Height]);
     if (!Rows)
         return E_OUTOFMEMORY;
-    std::fill_n(Rows.get(), Spec.Height, raster::RowExtent{static_cast<std::int32_t>(Spec.Width), -1});
+    std::fill_n(Rows.get(), Desc.Height, raster::RowExtent{static_cast<std::int32_t>(Desc.Width), -1});
 
     *Made = new (std::nothrow) Texture(Device, std::move(Storage), std::move(Levels), LevelCount, std::move(Rows));
     return *Made != nullptr ? D3D_OK : E_OUTOFMEMORY;

@@ -9,7 +9,7 @@
 
 namespace d3d8 {
 
-struct TextureSpec
+struct TextureDesc
 {
     UINT Width;
     UINT Height;
@@ -22,8 +22,8 @@ struct TextureSpec
 class Texture final : public DeviceChild<Texture, IDirect3DTexture8>
 {
 public:
-    // Checks Spec as CreateTexture does and makes the texture.
-    static HRESULT Create(IDirect3DDevice8* Device, const TextureSpec& Spec, Texture** Made);
+    // Checks Desc as CreateTexture does and makes the texture.
+    static HRESULT Create(IDirect3DDevice8* Device, const TextureDesc& Desc, Texture** Made);
 
     // Levels in a full chain for a texture of this size.
     static UINT FullChainLength(UINT Width, UINT Height);

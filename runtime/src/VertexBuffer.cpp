@@ -55,28 +55,28 @@ UINT VertexSize(DWORD FVF)
     return Size;
 }
 
-HRESULT VertexBuffer::Create(IDirect3DDevice8* Device, const VertexBufferSpec& Spec, VertexBuffer** Made)
+HRESULT VertexBuffer::Create(IDirect3DDevice8* Device, const VertexBufferDesc& Desc, VertexBuffer** Made)
 {
-    if (Made == nullptr || Spec.Length == 0 || (Spec.Usage & ~VertexBufferUsages) != 0)
+    if (Made == nullptr || Desc.Length == 0 || (Desc.Usage & ~VertexBufferUsages) != 0)
         return D3DERR_INVALIDCALL;
-    if (Spec.Pool != D3DPOOL_DEFAULT && Spec.Pool != D3DPOOL_MANAGED && Spec.Pool != D3DPOOL_SYSTEMMEM)
+    if (Desc.Pool != D3DPOOL_DEFAULT && Desc.Pool != D3DPOOL_MANAGED && Desc.Pool != D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
     // A buffer of a vertex format holds at least one vertex of it.
-    if (Spec.FVF != 0) {
-        const UINT Size = VertexSize(Spec.FVF);
-        if (Size == 0 || Spec.Length < Size)
+    if (Desc.FVF != 0) {
+        const UINT Size = VertexSize(Desc.FVF);
+        if (Size == 0 || Desc.Length < Size)
             return D3DERR_INVALIDCALL;
     }
-    std::unique_ptr<std::uint8_t[]> Data(new (std::nothrow) std::uint8_t[Spec.Length]());
+    std::unique_ptr<std::uint8_t[]> Data(new (std::nothrow) std::uint8_t[Desc.Length]());
     if (!Data)
         return E_OUTOFMEMORY;
-    *Made = new (std::nothrow) VertexBuffer(Device, Spec, std::move(Data));
+    *Made = new (std::nothrow) VertexBuffer(Device, Desc, std::move(Data));
     return *Made != nullptr ? D3D_OK : E_OUTOFMEMORY;
 }
 
-VertexBuffer::VertexBuffer(IDirect3DDevice8* Device, const VertexBufferSpec& Spec,
+VertexBuffer::VertexBuffer(IDirect3DDevice8* Device, const VertexBufferDesc& Desc,
                            std::unique_ptr<std::uint8_t[]> Data)
-    : DeviceChild(Device, "IDirect3DVertexBuffer8"), FSpec(Spec), FData(std::move(Data))
+    : DeviceChild(Device, "IDirect3DVertexBuffer8"), FDesc(Desc), FData(std::move(Data))
 {
 }
 
@@ -94,10 +94,10 @@ HRESULT VertexBuffer::Lock(UINT Offset, UINT Size, BYTE** Data, DWORD)
 {
     if (const HRESULT Fault = InjectedFault(FaultCall::VertexBufferLock); FAILED(Fault))
         return Fault;
-    if (Data == nullptr || FLocked || Offset >= FSpec.Length)
+    if (Data == nullptr || FLocked || Offset >= FDesc.Length)
         return D3DERR_INVALIDCALL;
     // Size 0 locks from Offset to the end.
-    if (Size > FSpec.Length - Offset)
+    if (Size > FDesc.Length - Offset)
         return D3DERR_INVALIDCALL;
     *Data = FData.get() + Offset;
     FLocked = true;
@@ -120,10 +120,10 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* Desc)
         return D3DERR_INVALIDCALL;
     Desc->Format = D3DFMT_VERTEXDATA;
     Desc->Type = D3DRTYPE_VERTEXBUFFER;
-    Desc->Usage = FSpec.Usage;
-    Desc->Pool = FSpec.Pool;
-    Desc->Size = FSpec.Length;
-    Desc->FVF = FSpec.FVF;
+    Desc->Usage = FDesc.Usage;
+    Desc->Pool = FDesc.Pool;
+    Desc->Size = FDesc.Length;
+    Desc->FVF = FDesc.FVF;
     return D3D_OK;
 }
 

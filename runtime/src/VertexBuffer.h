@@ -9,7 +9,7 @@
 
 namespace d3d8 {
 
-struct VertexBufferSpec
+struct VertexBufferDesc
 {
     UINT Length;
     DWORD Usage;
@@ -23,7 +23,7 @@ UINT VertexSize(DWORD FVF);
 class VertexBuffer final : public DeviceChild<VertexBuffer, IDirect3DVertexBuffer8>
 {
 public:
-    static HRESULT Create(IDirect3DDevice8* Device, const VertexBufferSpec& Spec, VertexBuffer** Made);
+    static HRESULT Create(IDirect3DDevice8* Device, const VertexBufferDesc& Desc, VertexBuffer** Made);
 
     static bool Implements(REFIID Iid);
 
@@ -33,15 +33,15 @@ public:
     HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* Desc) override;
 
     const std::uint8_t* Data() const { return FData.get(); }
-    UINT Length() const { return FSpec.Length; }
+    UINT Length() const { return FDesc.Length; }
     bool Locked() const { return FLocked; }
 
 private:
     friend class DeviceChild<VertexBuffer, IDirect3DVertexBuffer8>;
-    VertexBuffer(IDirect3DDevice8* Device, const VertexBufferSpec& Spec, std::unique_ptr<std::uint8_t[]> Data);
+    VertexBuffer(IDirect3DDevice8* Device, const VertexBufferDesc& Desc, std::unique_ptr<std::uint8_t[]> Data);
     ~VertexBuffer() = default;
 
-    VertexBufferSpec FSpec;
+    VertexBufferDesc FDesc;
     std::unique_ptr<std::uint8_t[]> FData;
     bool FLocked = false;
 };

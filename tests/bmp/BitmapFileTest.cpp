@@ -69,42 +69,42 @@ std::vector<std::uint8_t> Edit(std::vector<std::uint8_t> Bytes, const std::funct
 }
 
 // 2 x 2, 24 bits: rows of 6 bytes padded to 8, bottom row first.
-BmpSpec Rgb24()
+BmpDesc Rgb24()
 {
-    BmpSpec Spec;
-    Spec.Width = 2;
-    Spec.Height = 2;
-    Spec.Data = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0};
-    return Spec;
+    BmpDesc Desc;
+    Desc.Width = 2;
+    Desc.Height = 2;
+    Desc.Data = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0};
+    return Desc;
 }
 
 // 4 x 2, 8 bits, run-length encoded with a two-colour palette.
-BmpSpec Rle8(std::vector<std::uint8_t> Codes)
+BmpDesc Rle8(std::vector<std::uint8_t> Codes)
 {
-    BmpSpec Spec;
-    Spec.Width = 4;
-    Spec.Height = 2;
-    Spec.BitCount = 8;
-    Spec.Compression = 1;
-    Spec.Palette = {0x112233, 0x445566};
-    Spec.Data = std::move(Codes);
-    return Spec;
+    BmpDesc Desc;
+    Desc.Width = 4;
+    Desc.Height = 2;
+    Desc.BitCount = 8;
+    Desc.Compression = 1;
+    Desc.Palette = {0x112233, 0x445566};
+    Desc.Data = std::move(Codes);
+    return Desc;
 }
 
-BmpSpec Bitfields16(std::vector<std::uint32_t> Masks, std::uint16_t Pixel)
+BmpDesc Bitfields16(std::vector<std::uint32_t> Masks, std::uint16_t Pixel)
 {
-    BmpSpec Spec;
-    Spec.BitCount = 16;
-    Spec.Compression = 3;
-    Spec.Masks = std::move(Masks);
-    Spec.Data = {std::uint8_t(Pixel), std::uint8_t(Pixel >> 8), 0, 0};
-    return Spec;
+    BmpDesc Desc;
+    Desc.BitCount = 16;
+    Desc.Compression = 3;
+    Desc.Masks = std::move(Masks);
+    Desc.Data = {std::uint8_t(Pixel), std::uint8_t(Pixel >> 8), 0, 0};
+    return Desc;
 }
 
-BmpSpec With(BmpSpec Spec, const std::function<void(BmpSpec&)>& Change)
+BmpDesc With(BmpDesc Desc, const std::function<void(BmpDesc&)>& Change)
 {
-    Change(Spec);
-    return Spec;
+    Change(Desc);
+    return Desc;
 }
 
 struct Picture
@@ -134,22 +134,22 @@ std::vector<FileCase> FileCases()
         {"ends inside the file header", Cut(Good, 10), {}, ReadError},
         {"ends inside the header size", Cut(Good, 16), {}, ReadError},
         {"ends inside the information header", Cut(Good, 30), {}, ReadError},
-        {"ends inside an OS/2 1.x header", Cut(EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.HeaderSize = 12; })), 20),
+        {"ends inside an OS/2 1.x header", Cut(EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.HeaderSize = 12; })), 20),
          {}, ReadError},
         {"ends inside the colour masks", Cut(EncodeBmp(Bitfields16({0xF800, 0x07E0, 0x001F}, 0)), 60), {}, ReadError},
         {"ends inside the palette",
-         Cut(EncodeBmp(With(Rle8({}), [](BmpSpec& S) { S.Palette.resize(256); })), 54 + 100), {}, ReadError},
+         Cut(EncodeBmp(With(Rle8({}), [](BmpDesc& S) { S.Palette.resize(256); })), 54 + 100), {}, ReadError},
         {"ends inside the pixel data", Cut(Good, Good.size() - 3), {}, NotValid},
         {"the last row may go without its padding", Cut(Good, Good.size() - 2), GoodPicture},
 
         {"no BM signature", Edit(Good, [](auto& B) { B[1] = 'A'; }), {}, NotValid},
         {"a short file without BM is still cut short", {'G', 'I', 'F', '8'}, {}, ReadError},
         {"unknown header size", Edit(Good, [](auto& B) { PutU32(B, 14, 66); }), {}, NotValid},
-        {"two planes", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Planes = 2; })), {}, NotValid},
-        {"3 bits a pixel", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.BitCount = 3; })), {}, NotValid},
-        {"JPEG inside", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Compression = 4; })), {}, NotValid},
-        {"RLE8 at 24 bits", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Compression = 1; })), {}, NotValid},
-        {"OS/2 Huffman", EncodeBmp(With(Rgb24(), [](BmpSpec& S) {
+        {"two planes", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Planes = 2; })), {}, NotValid},
+        {"3 bits a pixel", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.BitCount = 3; })), {}, NotValid},
+        {"JPEG inside", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Compression = 4; })), {}, NotValid},
+        {"RLE8 at 24 bits", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Compression = 1; })), {}, NotValid},
+        {"OS/2 Huffman", EncodeBmp(With(Rgb24(), [](BmpDesc& S) {
              S.HeaderSize = 64;
              S.BitCount = 1;
              S.Compression = 3;
@@ -158,15 +158,15 @@ std::vector<FileCase> FileCases()
         {"pixel data offset inside the headers", Edit(Good, [](auto& B) { PutU32(B, 10, 20); }), {}, NotValid},
         {"pixel data offset past the end", Edit(Good, [](auto& B) { PutU32(B, 10, 4000); }), {}, NotValid},
 
-        {"zero width", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Width = 0; })), {}, NotValid},
-        {"negative width", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Width = -2; })), {}, NotValid},
-        {"zero height", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Height = 0; })), {}, NotValid},
-        {"most negative height", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Height = INT_MIN; })), {}, NotValid},
-        {"forged huge size", EncodeBmp(With(Rgb24(), [&](BmpSpec& S) { S.Width = S.Height = int(Huge); })), {},
+        {"zero width", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Width = 0; })), {}, NotValid},
+        {"negative width", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Width = -2; })), {}, NotValid},
+        {"zero height", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Height = 0; })), {}, NotValid},
+        {"most negative height", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Height = INT_MIN; })), {}, NotValid},
+        {"forged huge size", EncodeBmp(With(Rgb24(), [&](BmpDesc& S) { S.Width = S.Height = int(Huge); })), {},
          NotValid},
         {"forged size within the cap, too few bytes",
-         EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Width = S.Height = 4000; })), {}, NotValid},
-        {"forged RLE size, too few bytes for it", EncodeBmp(With(Rle8({0, 1}), [](BmpSpec& S) {
+         EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Width = S.Height = 4000; })), {}, NotValid},
+        {"forged RLE size, too few bytes for it", EncodeBmp(With(Rle8({0, 1}), [](BmpDesc& S) {
              S.Width = 4000;
              S.Height = 4000;
          })),
@@ -179,7 +179,7 @@ std::vector<FileCase> FileCases()
         {"RLE ends inside an escape", EncodeBmp(Rle8({4, 1, 0})), {}, NotValid},
         {"RLE ends inside a delta", EncodeBmp(Rle8({0, 2, 1})), {}, NotValid},
         {"RLE ends inside an absolute run", EncodeBmp(Rle8({0, 4, 1, 1})), {}, NotValid},
-        {"top-down RLE", EncodeBmp(With(Rle8({0, 1}), [](BmpSpec& S) { S.Height = -2; })), {}, NotValid},
+        {"top-down RLE", EncodeBmp(With(Rle8({0, 1}), [](BmpDesc& S) { S.Height = -2; })), {}, NotValid},
 
         {"mask with a hole", EncodeBmp(Bitfields16({0xF00F, 0x07E0, 0x0010}, 0)), {}, NotValid},
         {"overlapping masks", EncodeBmp(Bitfields16({0xF800, 0x0FE0, 0x001F}, 0)), {}, NotValid},
@@ -187,7 +187,7 @@ std::vector<FileCase> FileCases()
 
         // Undefined pixels are black, not the first palette colour.
         {"palette index past the palette is black",
-         EncodeBmp(With(Rle8({}), [](BmpSpec& S) {
+         EncodeBmp(With(Rle8({}), [](BmpDesc& S) {
              S.Compression = 0;
              S.Height = 1;
              S.Data = {1, 0, 7, 255};
@@ -199,12 +199,12 @@ std::vector<FileCase> FileCases()
          Picture{4, 2, {0, 0, 0, 0, 0x445566, 0x445566, 0x445566, 0x445566}}},
         {"RLE8 absolute run of odd length skips its padding", EncodeBmp(Rle8({0, 3, 1, 0, 1, 0xEE, 0, 1})),
          Picture{4, 2, {0, 0, 0, 0, 0x445566, 0x112233, 0x445566, 0}}},
-        {"RLE4 runs take the high nibble first", EncodeBmp(With(Rle8({4, 0x10, 0, 1}), [](BmpSpec& S) {
+        {"RLE4 runs take the high nibble first", EncodeBmp(With(Rle8({4, 0x10, 0, 1}), [](BmpDesc& S) {
              S.Compression = 2;
              S.BitCount = 4;
          })),
          Picture{4, 2, {0, 0, 0, 0, 0x445566, 0x112233, 0x445566, 0x112233}}},
-        {"top-down rows", EncodeBmp(With(Rgb24(), [](BmpSpec& S) { S.Height = -2; })),
+        {"top-down rows", EncodeBmp(With(Rgb24(), [](BmpDesc& S) { S.Height = -2; })),
          Picture{2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}}},
         // Channels widen with rounding: 4 of 7 is 146 (not 145), a 1-bit 1 is full intensity.
         {"narrow masks scale to full range", EncodeBmp(Bitfields16({0x0007, 0x0008, 0x0030}, 0x0C | 0x20)),

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct BmpSpec
+struct BmpDesc
 {
     std::uint32_t HeaderSize = 40; // 12 writes an OS/2 1.x header with 3-byte palette entries
     std::int32_t Width = 1;
@@ -20,7 +20,7 @@ struct BmpSpec
     std::vector<std::uint8_t> Data;     // the pixel data as stored
 };
 
-std::vector<std::uint8_t> EncodeBmp(const BmpSpec& Spec);
+std::vector<std::uint8_t> EncodeBmp(const BmpDesc& Desc);
 
 void PutU16(std::vector<std::uint8_t>& Bytes, std::size_t At, std::uint32_t Value);
 void PutU32(std::vector<std::uint8_t>& Bytes, std::size_t At, std::uint32_t Value);

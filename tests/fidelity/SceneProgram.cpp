@@ -149,7 +149,7 @@ private:
     std::vector<std::function<void()>> FSteps;
 };
 
-struct SceneSpec
+struct SceneDesc
 {
     std::string Name;
     std::string Group;
@@ -234,10 +234,10 @@ float YForTop(double Top, float Size)
     return static_cast<float>(1.0 - Top * Pixel + 0.5 - Size);
 }
 
-std::vector<SceneSpec> Scenes()
+std::vector<SceneDesc> Scenes()
 {
-    std::vector<SceneSpec> List;
-    const auto Add = [&List](SceneSpec Spec) { List.push_back(std::move(Spec)); };
+    std::vector<SceneDesc> List;
+    const auto Add = [&List](SceneDesc Desc) { List.push_back(std::move(Desc)); };
 
     // fishtank's own school, as it starts and after it has swum a while (fish turn and
     // mirror), in the program's own window size.
@@ -530,23 +530,23 @@ int RunScenes(const Options& Run)
     std::ofstream Index(Run.Folder / "scenes.txt");
     UINT Width = 0;
     UINT Height = 0;
-    for (const SceneSpec& Spec : Scenes()) {
+    for (const SceneDesc& Desc : Scenes()) {
         Application->ProcessMessages();
         // A device of another size only where the size changes: making one is slow on
         // some runtimes.
-        if (Spec.Width != Width || Spec.Height != Height) {
-            MakeDevice(Run, Spec.Width, Spec.Height);
-            Width = Spec.Width;
-            Height = Spec.Height;
+        if (Desc.Width != Width || Desc.Height != Height) {
+            MakeDevice(Run, Desc.Width, Desc.Height);
+            Width = Desc.Width;
+            Height = Desc.Height;
         }
         Scene Drawn;
-        Spec.Build(Drawn);
-        if (!fidelity::SaveFrame(DrawFrame(Drawn), (Run.Folder / (Spec.Name + ".bmp")).string()))
-            throw Failure("cannot write " + Spec.Name);
-        Index << Spec.Name << ' ' << Spec.Group << ' ' << (Spec.GradedAlpha ? "graded" : "binary") << ' '
-              << (Spec.Window ? "window" : "-") << '\n';
-        if (Spec.Window)
-            ShowUntilSeen(Run, Spec.Name, Drawn);
+        Desc.Build(Drawn);
+        if (!fidelity::SaveFrame(DrawFrame(Drawn), (Run.Folder / (Desc.Name + ".bmp")).string()))
+            throw Failure("cannot write " + Desc.Name);
+        Index << Desc.Name << ' ' << Desc.Group << ' ' << (Desc.GradedAlpha ? "graded" : "binary") << ' '
+              << (Desc.Window ? "window" : "-") << '\n';
+        if (Desc.Window)
+            ShowUntilSeen(Run, Desc.Name, Drawn);
     }
     frmD3D->Cleanup();
     Index.close();

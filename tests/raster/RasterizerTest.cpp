@@ -702,11 +702,63 @@ TEST_P(RasterBlend, EveryChannelAlphaAndBackgroundRoundsToNearest)
     }
 }
 
+TEST_P(RasterBlend, SixteenBitBlendRoundsOnceForEverySourceAlphaAndDestination)
+{
+    // Every source s and alpha a over every stored channel d of 5 and 6 bits: the step
+    // nearest to the exact blend, (s a m + d 255 (255 - a) + 32512) / 65025 with
+    // m = 2^bits - 1. Texel column i carries source i, pixel row j destination j, in each
+    // channel through a different permutation; one draw per alpha. In X1R5G5B5 the X bit
+    // of the lower rows is set, and stays as it was.
+    const auto Source = [](std::uint32_t I) { return I << 16 | (255 - I) << 8 | (I ^ 0x5A); };
+    const auto Nearest = [](std::uint32_t S, std::uint32_t D, std::uint32_t A, std::uint32_t Bits) {
+        const std::uint32_t Steps = (1u << Bits) - 1;
+        return (S * A * Steps + D * 255 * (255 - A) + 32512) / 65025;
+    };
+    for (PixelFormat Format : SixteenBitFormats) {
+        const bool Green6 = Format == PixelFormat::R5G6B5;
+        const int RedShift = Green6 ? 11 : 10;
+        const std::uint32_t GreenBits = Green6 ? 6 : 5;
+        const int Rows = 1 << GreenBits;
+        // Destination j: red j, green j, blue the reverse, each within its width.
+        const auto Dest = [&](std::uint32_t J) {
+            const std::uint32_t Unused = Green6 || J < 16 ? 0 : 0x8000;
+            return Unused | (J & 31) << RedShift | J << 5 | (31 - (J & 31));
+        };
+        Canvas Background{256, Rows, Format, {}};
+        for (int J = 0; J < Rows; ++J)
+            for (int I = 0; I < 256; ++I)
+                Background.Pixels.push_back(Dest(static_cast<std::uint32_t>(J)));
+        GuardedTarget Target(256, Rows, Format);
+        DrawState State = Drawing();
+        State.AlphaBlend = true;
+        for (std::uint32_t Alpha = 0; Alpha < 256; ++Alpha) {
+            TexelGrid Row{256, 1, {}};
+            for (std::uint32_t I = 0; I < 256; ++I)
+                Row.Texels.push_back(Alpha << 24 | Source(I));
+            const TextureSurface Tex(Row);
+            Target.Write(Background);
+            DrawQuad(Target, &Tex, State, ClipQuad(-1, -1, 1, 1));
+            const Canvas Image = Target.Read();
+            for (std::uint32_t J = 0; J < static_cast<std::uint32_t>(Rows); ++J)
+                for (std::uint32_t I = 0; I < 256; ++I) {
+                    const std::uint32_t S = Source(I);
+                    const std::uint32_t D = Dest(J);
+                    const std::uint32_t Expected =
+                        (D & UnusedBits(Format)) | Nearest(S >> 16, (D >> RedShift) & 31, Alpha, 5) << RedShift |
+                        Nearest((S >> 8) & 255, J, Alpha, GreenBits) << 5 | Nearest(S & 255, D & 31, Alpha, 5);
+                    ASSERT_EQ(Image.At(static_cast<int>(I), static_cast<int>(J)), Expected)
+                        << FormatName(Format) << " alpha " << Alpha << " source " << I << " destination " << J;
+                }
+        }
+        EXPECT_TRUE(Target.GuardsIntact());
+    }
+}
+
 TEST_P(RasterBlend, EndpointsAreExactIn16Bits)
 {
     // Every 16-bit value once: alpha 0 keeps it, alpha 255 replaces its colour with the
-    // narrowed texel, alpha 128 widens, blends and narrows as the model does; an X bit
-    // stays as it was throughout.
+    // narrowed texel, alphas between blend as the model does; an X bit stays as it was
+    // throughout.
     std::mt19937 Random(13);
     for (PixelFormat Format : SixteenBitFormats) {
         Canvas Background{256, 256, Format, {}};

@@ -139,10 +139,26 @@ std::array<Channel16, 3> ChannelsOf(raster::PixelFormat Format)
     return {{{10, 5}, {5, 5}, {0, 5}}};
 }
 
+// Blended into a 16-bit target, a channel takes the step nearest to the blend of the
+// texel with the exact value of the stored channel (never a tie): one rounding, at the end.
+std::uint32_t Blend16(raster::PixelFormat Format, std::uint32_t Texel, std::uint32_t Stored, std::uint32_t Alpha)
+{
+    std::uint32_t Blended = 0;
+    int From = 16;
+    for (const Channel16& C : ChannelsOf(Format)) {
+        const double Steps = (1u << C.Bits) - 1;
+        const double Dest = ((Stored >> C.Shift) & ((1u << C.Bits) - 1)) * 255.0 / Steps;
+        const double Exact = (((Texel >> From) & 255) * double(Alpha) + Dest * (255.0 - Alpha)) / 255.0;
+        Blended |= static_cast<std::uint32_t>(std::floor(Exact * Steps / 255.0 + 0.5)) << C.Shift;
+        From -= 8;
+    }
+    return Blended;
+}
+
 } // namespace
 
-// A channel of n bits widens by repeating its bits from the top until there are eight,
-// and an 8-bit one narrows to the nearest of the 2^n - 1 steps (never a tie).
+// A channel of n bits widens (to be looked at) by repeating its bits from the top until
+// there are eight, and an 8-bit one narrows to the nearest of the 2^n - 1 steps (never a tie).
 std::uint32_t Widen16(raster::PixelFormat Format, std::uint32_t Stored)
 {
     std::uint32_t Colour = 0;
@@ -223,18 +239,22 @@ void DrawTriangle(Canvas& Dest, const TexelGrid* Texture, const raster::DrawStat
             const std::uint32_t Texel = Tex.At(Col, Row);
             const std::uint32_t Alpha = Texel >> 24;
 
-            std::uint32_t& Pixel = Dest.At(X, Y);
-            const bool Wide = Dest.Format == raster::PixelFormat::X8R8G8B8;
-            const std::uint32_t Old = Wide ? Pixel & 0xFFFFFF : Widen16(Dest.Format, Pixel);
-            std::uint32_t New = Texel & 0xFFFFFF;
-            if (State.AlphaBlend) {
-                New = 0;
-                for (int Shift = 0; Shift <= 16; Shift += 8)
-                    New |= Blend8((Texel >> Shift) & 255, (Old >> Shift) & 255, Alpha) << Shift;
-            }
             // The bits that hold no colour keep what they held.
-            const std::uint32_t Colours = Wide ? 0xFFFFFFu : Narrow16(Dest.Format, 0xFFFFFF);
-            Pixel = (Pixel & ~Colours) | (Wide ? New : Narrow16(Dest.Format, New));
+            std::uint32_t& Pixel = Dest.At(X, Y);
+            if (Dest.Format == raster::PixelFormat::X8R8G8B8) {
+                std::uint32_t New = Texel & 0xFFFFFF;
+                if (State.AlphaBlend) {
+                    New = 0;
+                    for (int Shift = 0; Shift <= 16; Shift += 8)
+                        New |= Blend8((Texel >> Shift) & 255, (Pixel >> Shift) & 255, Alpha) << Shift;
+                }
+                Pixel = (Pixel & 0xFF000000u) | New;
+            } else {
+                const std::uint32_t Colours = Narrow16(Dest.Format, 0xFFFFFF);
+                const std::uint32_t New =
+                    State.AlphaBlend ? Blend16(Dest.Format, Texel, Pixel, Alpha) : Narrow16(Dest.Format, Texel);
+                Pixel = (Pixel & ~Colours) | New;
+            }
         }
 }
 

@@ -41,7 +41,7 @@ std::vector<bool> Coverage(int Width, int Height, const raster::DrawState& State
                            const raster::Vertex& B, const raster::Vertex& C);
 
 std::uint32_t Blend8(std::uint32_t Source, std::uint32_t Dest, std::uint32_t Alpha);
-// A stored 16-bit word to 0x00RRGGBB, and a colour 0x??RRGGBB to the colour bits of one.
+// A stored 16-bit word to 0x00RRGGBB (to look at), and a colour 0x??RRGGBB to the colour bits of one.
 std::uint32_t Widen16(raster::PixelFormat Format, std::uint32_t Stored);
 std::uint32_t Narrow16(raster::PixelFormat Format, std::uint32_t Colour);
 

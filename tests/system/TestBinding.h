@@ -12,7 +12,7 @@ namespace testbinding {
 void SetDirect3DFactory(std::function<IDirect3D8*()> Factory);
 
 // A new Direct3D object of a real runtime, for tests where the pixels matter: the
-// software runtime linked into the test on Linux, the system's D3d8.dll on Windows.
+// software runtime linked into the test on Linux, Windows' own D3d8.dll on Windows.
 IDirect3D8* RealDirect3D8();
 
 } // namespace testbinding
