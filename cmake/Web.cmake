@@ -8,9 +8,9 @@ function(fishtank_js_library target file)
   set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${path})
 endfunction()
 
-# The functions of the page side with which a program waits: for the browser's next
-# frame, for an event, for a message box to be dismissed.
-set(FISHTANK_WEB_WAITS WebWaitForFrame WebWaitForEvent WebShowMessageBox)
+# The functions of the page side with which a program waits: for the
+# page's turn between two idle passes, for an event, for a message box to be dismissed.
+set(FISHTANK_WEB_WAITS WebYield WebWaitForEvent WebShowMessageBox)
 list(JOIN FISHTANK_WEB_WAITS "," FISHTANK_WEB_WAIT_LIST)
 
 # A program that runs as the toolkit's programs do, on the page or under node (for

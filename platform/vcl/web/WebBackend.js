@@ -7,6 +7,11 @@ mergeInto(LibraryManager.library, {
     queue: [],
     // Resumes the program where it waits for an event, while it does.
     waiting: null,
+    // The page's turn between two idle passes: a message the page sends itself is a
+    // task of its own with no delay (setTimeout's would grow to 4 ms once nested), after
+    // which the program is resumed.
+    turn: null,
+    resumeAfterTurn: null,
     // The window that keys go to: the one shown last.
     active: 0,
 
@@ -48,6 +53,13 @@ mergeInto(LibraryManager.library, {
   WebToolkitOpen: function () {
     if (typeof document === 'undefined')
       return false;
+    WebToolkit.turn = new MessageChannel();
+    WebToolkit.turn.port1.onmessage = () => {
+      const resume = WebToolkit.resumeAfterTurn;
+      WebToolkit.resumeAfterTurn = null;
+      if (resume)
+        callUserCallback(resume);
+    };
     document.addEventListener('keydown', WebToolkit.keyDown);
     document.addEventListener('visibilitychange', WebToolkit.visibilityChanged);
     return true;
@@ -55,6 +67,7 @@ mergeInto(LibraryManager.library, {
 
   WebToolkitClose__deps: ['$WebToolkit'],
   WebToolkitClose: function () {
+    WebToolkit.turn.port1.close();
     document.removeEventListener('keydown', WebToolkit.keyDown);
     document.removeEventListener('visibilitychange', WebToolkit.visibilityChanged);
   },
@@ -158,9 +171,18 @@ mergeInto(LibraryManager.library, {
     return true;
   },
 
-  WebWaitForFrame__deps: ['$Asyncify', '$callUserCallback'],
-  WebWaitForFrame: function () {
-    Asyncify.handleSleep((resume) => requestAnimationFrame(() => callUserCallback(resume)));
+  // A hidden page is a desktop whose windows are all minimised: nothing runs there until
+  // something happens, the page showing again among it.
+  WebYield__deps: ['$Asyncify', '$WebToolkit'],
+  WebYield: function () {
+    Asyncify.handleSleep((resume) => {
+      if (document.visibilityState === 'hidden' && WebToolkit.queue.length === 0) {
+        WebToolkit.waiting = resume;
+        return;
+      }
+      WebToolkit.resumeAfterTurn = resume;
+      WebToolkit.turn.port2.postMessage(null);
+    });
   },
 
   WebWaitForEvent__deps: ['$Asyncify', '$WebToolkit'],
