@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "ErrorText.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "MainForm.h"
-#include "render/Direct3D8Library.h"
+#include "Direct3D8Library.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
-#include "fish/Fish.h"
+#include "ErrorText.h"
+#include "School.h"
 
 TfrmD3D* frmD3D = nullptr;
 

@@ -1,5 +1,9 @@
 // The main window: it owns the Direct3D object, the device and the vertex buffer,
-// and drives the animation from the application's idle event.
+// and drives the animation from the application's idle event. Its methods are defined
+// where their work belongs, each file named for it: the window and its events in
+// MainForm.cpp and the frame loop in MainFormFrameLoop.cpp, here in app/; the device's
+// set-up and teardown in render/MainFormDevice.cpp, and the frame in
+// render/MainFormRender.cpp.
 #pragma once
 
 #include <d3d8.h>
@@ -41,6 +45,3 @@ extern TfrmD3D* frmD3D;
 
 // Frames started since the frame rate was last shown.
 extern int FrameCount;
-
-// The text of a Direct3D or COM result code.
-const char* ErrorText(HRESULT Code);

@@ -1,6 +1,6 @@
 #include "MainForm.h"
 
-#include "fish/Fish.h"
+#include "School.h"
 
 int FrameCount = 0;
 

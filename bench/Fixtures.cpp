@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include <Graphics.hpp>
+#include <Scene.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,23 +11,14 @@
 namespace bench {
 namespace {
 
-struct Key
+std::uint32_t Rgb(std::uint8_t Red, std::uint8_t Green, std::uint8_t Blue)
 {
-    const char* FileName;
-    std::uint32_t Rgb;
-};
-
-// The program's pictures and their key colours.
-constexpr Key Kinds[4] = {
-    {"Fish1.bmp", 0x00FF00},
-    {"Fish2.bmp", 0xFF0000},
-    {"Fish3.bmp", 0x00FF00},
-    {"Fish4.bmp", 0x00FF00},
-};
+    return std::uint32_t{Red} << 16 | std::uint32_t{Green} << 8 | Blue;
+}
 
 std::uint32_t RgbOf(COLORREF Colour)
 {
-    return std::uint32_t{GetRValue(Colour)} << 16 | std::uint32_t{GetGValue(Colour)} << 8 | GetBValue(Colour);
+    return Rgb(GetRValue(Colour), GetGValue(Colour), GetBValue(Colour));
 }
 
 // The rasterizer's snapping of a screen coordinate to 1/256 pixel.
@@ -45,12 +37,12 @@ int FirstCentreFrom(std::int64_t Snapped)
 
 bool LoadPictures(const std::string& Folder, FishPictures& Out, std::string& Error)
 {
-    for (int K = 0; K < 4; ++K) {
+    for (int K = 0; K < FishKindCount; ++K) {
         TBitmap Source;
         try {
-            Source.LoadFromFile(Folder + "/" + Kinds[K].FileName);
+            Source.LoadFromFile(Folder + "/" + FishKinds[K].FileName);
         } catch (const Exception& E) {
-            Error = std::string(Kinds[K].FileName) + ": " + E.Message;
+            Error = std::string(FishKinds[K].FileName) + ": " + E.Message;
             return false;
         }
         TBitmap Working;
@@ -69,12 +61,13 @@ FishTexels MakeTexels(const FishPictures& Pictures, int Kind, bool Mirrored)
     FishTexels Made;
     Made.Texels.resize(SpriteSize * SpriteSize);
     const std::vector<std::uint32_t>& Picture = Pictures.Pixels[Kind];
+    const std::uint32_t Key = Rgb(FishKinds[Kind].KeyRed, FishKinds[Kind].KeyGreen, FishKinds[Kind].KeyBlue);
     for (int Row = 0; Row < SpriteSize; ++Row) {
         for (int Col = 0; Col < SpriteSize; ++Col) {
-            const std::uint32_t Rgb = Picture[(SpriteSize - 1 - Row) * SpriteSize + Col];
-            const std::uint32_t Alpha = Rgb == Kinds[Kind].Rgb ? 0u : 255u;
+            const std::uint32_t Colour = Picture[(SpriteSize - 1 - Row) * SpriteSize + Col];
+            const std::uint32_t Alpha = Colour == Key ? 0u : 255u;
             const int Stored = Mirrored ? SpriteSize - 1 - Col : Col;
-            Made.Texels[Row * SpriteSize + Stored] = Alpha << 24 | Rgb;
+            Made.Texels[Row * SpriteSize + Stored] = Alpha << 24 | Colour;
         }
     }
     return Made;
@@ -86,7 +79,7 @@ School MakeSchool(int Count)
     std::uniform_real_distribution<double> Unit(0.0, 1.0);
     School Made{};
     for (int K = 0; K < TextureCount; ++K) {
-        Made.Kind[K] = static_cast<int>(Random() % 4);
+        Made.Kind[K] = static_cast<int>(Random() % FishKindCount);
         Made.Mirrored[K] = Unit(Random) < 0.5; // a fish starting to swim left
     }
     Made.Fishes.reserve(static_cast<std::size_t>(Count));
@@ -103,8 +96,10 @@ School MakeSchool(int Count)
 
 ClipQuad QuadOf(const Fish& F)
 {
-    constexpr float Offset = -0.5f;
-    return {Offset + F.X, Offset + F.Y, (Offset + F.Size) + F.X, (Offset + F.Size) + F.Y};
+    FishVertex Quad[FishQuadVertices];
+    MakeFishQuad(F.X, F.Y, F.Size, Quad);
+    // Strip order: lower left, upper left, lower right, upper right.
+    return {Quad[0].X, Quad[0].Y, Quad[3].X, Quad[3].Y};
 }
 
 ScreenQuad ScreenOf(const ClipQuad& Q, int Width, int Height)

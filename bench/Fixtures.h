@@ -3,6 +3,8 @@
 // and the pixel rectangle each fish's quad covers.
 #pragma once
 
+#include <FishKinds.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,14 +24,15 @@ struct FishTexels
 // The four pictures read and stretched to 128 x 128, 0x00RRGGBB, top row first.
 struct FishPictures
 {
-    std::vector<std::uint32_t> Pixels[4];
+    std::vector<std::uint32_t> Pixels[FishKindCount];
 };
 
-// Reads Fish1.bmp .. Fish4.bmp from Folder. False, with Error set, if one cannot be read.
+// Reads the program's pictures (FishKinds) from Folder. False, with Error set, if one
+// cannot be read.
 bool LoadPictures(const std::string& Folder, FishPictures& Out, std::string& Error);
 
-// The texels of picture Kind (0..3) under its key colour, mirrored left to right when
-// Mirrored (a fish swimming left).
+// The texels of picture Kind (0 .. FishKindCount - 1) under its key colour, mirrored
+// left to right when Mirrored (a fish swimming left).
 FishTexels MakeTexels(const FishPictures& Pictures, int Kind, bool Mirrored);
 
 struct Fish

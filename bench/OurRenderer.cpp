@@ -1,21 +1,13 @@
 // The program's frame through our runtime's Direct3D 8 interfaces: clear, then for each
-// fish write its quad into the one shared vertex buffer and draw it blended, exactly
-// the calls the program's renderer makes, without the Present.
+// fish write its quad into the one shared vertex buffer and draw it blended, with the
+// program's own vertex, quad and calls (Scene.h), without the Present.
 #include "OurDevice.h"
 #include "Renderers.h"
 
-#include <cstring>
+#include <Scene.h>
 
 namespace bench {
 namespace {
-
-struct QuadVertex
-{
-    float X, Y, Z, U, V;
-};
-constexpr DWORD QuadFvf = D3DFVF_XYZ | D3DFVF_TEX1;
-constexpr UINT QuadBytes = 4 * sizeof(QuadVertex);
-constexpr D3DCOLOR ClearColour = D3DCOLOR_ARGB(0, 0, 255, 255);
 
 class OurRenderer final : public Renderer
 {
@@ -32,9 +24,9 @@ public:
             if (!MakeOurTexture(Device, Texels.Texels.data(), FTextures[K], Error))
                 return false;
         }
-        if (FAILED(Device->CreateVertexBuffer(QuadBytes, 0, QuadFvf, D3DPOOL_DEFAULT, FBuffer.Out())) ||
-            FAILED(Device->SetStreamSource(0, FBuffer.Get(), sizeof(QuadVertex))) ||
-            FAILED(Device->SetVertexShader(QuadFvf))) {
+        if (FAILED(Device->CreateVertexBuffer(FishQuadBytes, 0, D3DFVF_FISHVERTEX, D3DPOOL_DEFAULT, FBuffer.Out())) ||
+            FAILED(Device->SetStreamSource(0, FBuffer.Get(), sizeof(FishVertex))) ||
+            FAILED(Device->SetVertexShader(D3DFVF_FISHVERTEX))) {
             Error = "vertex buffer set-up failed";
             return false;
         }
@@ -54,29 +46,13 @@ public:
     }
 
 private:
+    // As the program's fish draws itself.
     bool DrawFish(IDirect3DDevice8* Device, const Fish& F)
     {
-        BYTE* Data;
-        if (FAILED(FBuffer->Lock(0, QuadBytes, &Data, 0)))
-            return false;
-        const ClipQuad Q = QuadOf(F);
-        const QuadVertex Quad[4] = {
-            {Q.Left, Q.Bottom, 0.0f, 0.0f, 0.0f},
-            {Q.Left, Q.Top, 0.0f, 0.0f, 1.0f},
-            {Q.Right, Q.Bottom, 0.0f, 1.0f, 0.0f},
-            {Q.Right, Q.Top, 0.0f, 1.0f, 1.0f},
-        };
-        std::memcpy(Data, Quad, sizeof Quad);
-        bool Ok = SUCCEEDED(FBuffer->Unlock());
-        Ok = SUCCEEDED(Device->SetTexture(0, FTextures[F.Texture].Get())) && Ok;
-        Ok = SUCCEEDED(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1)) && Ok;
-        Ok = SUCCEEDED(Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1)) && Ok;
-        Ok = SUCCEEDED(Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE)) && Ok;
-        Ok = SUCCEEDED(Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA)) && Ok;
-        Ok = SUCCEEDED(Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA)) && Ok;
-        Ok = SUCCEEDED(Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2)) && Ok;
-        Ok = SUCCEEDED(Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE)) && Ok;
-        return SUCCEEDED(Device->SetTexture(0, nullptr)) && Ok;
+        FishVertex Quad[FishQuadVertices];
+        MakeFishQuad(F.X, F.Y, F.Size, Quad);
+        return SUCCEEDED(WriteQuad(FBuffer.Get(), Quad)) &&
+               SUCCEEDED(DrawBlendedQuad(Device, FTextures[F.Texture].Get()));
     }
 
     const std::vector<Fish>& FFishes;

@@ -1,24 +1,62 @@
 # What a program for a web page is linked with (cmake/emscripten.cmake builds them).
 
+# The functions of the page side with which a program waits (for the page's turn
+# between two idle passes, for an event, for a message box to be dismissed): those that
+# depend on Asyncify, as fishtank_js_library finds them in the libraries it links.
+add_library(fishtank_web_waits INTERFACE)
+
 # Links a JavaScript library, in emscripten's form, into every program that links
 # target: the page side of what target does.
 function(fishtank_js_library target file)
   get_filename_component(path ${file} ABSOLUTE)
   target_link_options(${target} INTERFACE "SHELL:--js-library ${path}")
   set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${path})
+  file(STRINGS ${path} waits REGEX "^ *[A-Za-z0-9_]+__deps: \\[.*'\\$Asyncify'")
+  string(REGEX REPLACE " *([A-Za-z0-9_]+)__deps:[^;]*" "\\1" waits "${waits}")
+  set_property(TARGET fishtank_web_waits APPEND PROPERTY FISHTANK_WAITS ${waits})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
 endfunction()
 
-# The functions of the page side with which a program waits: for the
-# page's turn between two idle passes, for an event, for a message box to be dismissed.
-set(FISHTANK_WEB_WAITS WebYield WebWaitForEvent WebShowMessageBox)
-list(JOIN FISHTANK_WEB_WAITS "," FISHTANK_WEB_WAIT_LIST)
+# Gives the page side of target the values of a C++ enumeration of header, as an
+# object of the same name in its JavaScript library, so that both sides agree by
+# construction. Each enumerator has its value, or one more than the one before.
+function(fishtank_js_enum target header enum)
+  get_filename_component(header ${header} ABSOLUTE)
+  file(READ ${header} text)
+  if(NOT text MATCHES "enum( class)? ${enum}[^{]*{([^}]*)}")
+    message(FATAL_ERROR "${header} has no enumeration ${enum}")
+  endif()
+  string(REGEX REPLACE "//[^\n]*" "" enumerators "${CMAKE_MATCH_2}")
+  string(REGEX REPLACE "[ \t\n]" "" enumerators "${enumerators}")
+  string(REPLACE "," ";" enumerators "${enumerators}")
+  set(value -1)
+  set(members)
+  foreach(enumerator ${enumerators})
+    if(enumerator MATCHES "^([A-Za-z0-9_]+)=(.+)$")
+      set(name ${CMAKE_MATCH_1})
+      math(EXPR value "${CMAKE_MATCH_2}")
+    else()
+      set(name ${enumerator})
+      math(EXPR value "${value} + 1")
+    endif()
+    list(APPEND members "${name}: ${value}")
+  endforeach()
+  list(JOIN members ", " members)
+  set(library ${CMAKE_CURRENT_BINARY_DIR}/${enum}.js)
+  file(CONFIGURE OUTPUT ${library} @ONLY CONTENT
+       "// ${enum} of ${header}, written by the build.\nmergeInto(LibraryManager.library, { $${enum}: { ${members} } });\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  fishtank_js_library(${target} ${library})
+endfunction()
 
 # A program that runs as the toolkit's programs do, on the page or under node (for
 # tests, with the machine's files as its own).
 function(fishtank_web_program target environment)
-  # A program that waits keeps its stack aside while the browser goes on (Asyncify).
+  # A program that waits keeps its stack aside while the browser goes on (Asyncify),
+  # in each function that waits.
   target_link_options(${target} PRIVATE
-    -sASYNCIFY -sASYNCIFY_IMPORTS=[${FISHTANK_WEB_WAIT_LIST}] -sASYNCIFY_STACK_SIZE=16384
+    -sASYNCIFY "-sASYNCIFY_IMPORTS=[$<JOIN:$<TARGET_PROPERTY:fishtank_web_waits,FISHTANK_WAITS>,$<COMMA>>]"
+    -sASYNCIFY_STACK_SIZE=16384
     -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sENVIRONMENT=${environment})
   if(environment STREQUAL "node")
     # Tests read and write the machine's files (pictures, reference images), and start
@@ -30,13 +68,15 @@ function(fishtank_web_program target environment)
   endif()
 endfunction()
 
-# The page: index.html, its script and style, and the four pictures beside the program
-# in the program's output folder.
+# The page: index.html, its script and style, the names of the program's files
+# (program-files.js) and the pictures beside the program in the program's output folder.
 function(fishtank_web_page target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
-  file(GLOB pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.bmp)
+  list(JOIN FISHTANK_PICTURES "', '" names)
+  file(CONFIGURE OUTPUT ${folder}/program-files.js @ONLY CONTENT
+       "// The files of the program's folder, written by the build.\nconst programFiles = ['${names}'];\n")
   set(files ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css
-            ${pictures})
+            ${FISHTANK_PICTURE_FILES})
   set(copies)
   foreach(file ${files})
     get_filename_component(name ${file} NAME)

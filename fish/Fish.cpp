@@ -1,6 +1,6 @@
-#include "fish/Fish.h"
+#include "Fish.h"
 
-#include "app/MainForm.h"
+#include "MainForm.h"
 
 #include <utility>
 
@@ -14,6 +14,10 @@ DWORD TexelOf(COLORREF Colour, BYTE KeyRed, BYTE KeyGreen, BYTE KeyBlue)
     const DWORD Alpha = (Red == KeyRed && Green == KeyGreen && Blue == KeyBlue) ? 0 : 255;
     return (Alpha << 24) | (DWORD(Red) << 16) | (DWORD(Green) << 8) | Blue;
 }
+
+// A fish turns once it is strictly beyond this distance from the centre, by which
+// time it has left the view completely.
+constexpr float TurnBound = 1.5f;
 
 } // namespace
 
@@ -85,4 +89,13 @@ HRESULT TFish::Mirror()
     }
 
     return Texture->UnlockRect(0);
+}
+
+void TFish::Move()
+{
+    X = X + Speed;
+    if (X < -TurnBound || X > TurnBound) {
+        Mirror();
+        Speed = -Speed;
+    }
 }

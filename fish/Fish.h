@@ -1,4 +1,5 @@
-// A fish: a textured square that swims to and fro, and the school of them.
+// A fish: a textured square that swims to and fro. Its methods are defined in Fish.cpp,
+// but for its drawing, which is rendering: render/FishDraw.cpp.
 #pragma once
 
 #include <d3d8.h>
@@ -6,22 +7,7 @@
 #include <ComInterface.hpp>
 #include <vcl.h>
 
-#include <memory>
-
-inline constexpr int FishCount = 10;
 inline constexpr int SpriteSize = 128;
-
-// A kind of fish: its picture and the colour around the fish in it.
-struct TFishKind
-{
-    const char* FileName;
-    BYTE KeyRed;
-    BYTE KeyGreen;
-    BYTE KeyBlue;
-};
-
-inline constexpr int FishKindCount = 4;
-extern const TFishKind FishKinds[FishKindCount];
 
 class TFish : public TObject
 {
@@ -42,10 +28,6 @@ public:
     // Flips the texture left to right in place.
     HRESULT Mirror();
     HRESULT Draw();
+    // One motion step: on by Speed, turning round beyond the bounds.
     void Move();
 };
-
-extern std::unique_ptr<TFish> Fishes[FishCount];
-
-// Fills every slot of Fishes with a fish of random kind, place, speed and size.
-void CreateSchool();

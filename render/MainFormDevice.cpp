@@ -1,6 +1,7 @@
-#include "app/MainForm.h"
-#include "render/Direct3D8Library.h"
-#include "render/Scene.h"
+#include "MainForm.h"
+
+#include "Direct3D8Library.h"
+#include "Scene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages fishtank needs, when missing:
 #   scripts/install-deps.sh             to build and run it on Linux
 #   scripts/install-deps.sh --package   and to make its Debian package
-#   scripts/install-deps.sh --windows   and to build fishtank.exe and run it under Wine
+#   scripts/install-deps.sh --windows   and to build fishtank.exe and its .msi and run them under Wine
 #   scripts/install-deps.sh --web       and to build the web page (emscripten) and serve it
 #   scripts/install-deps.sh --tests     everything, for scripts/test.sh
 # Run as root, or as a user who may use sudo.
@@ -19,11 +19,11 @@ packages=(
 # The Debian package: cpack works its dependencies out with dpkg-shlibdeps and finds
 # the binaries with file.
 packaging=(dpkg-dev file)
-# The Windows build: mingw-w64 makes fishtank.exe, and Wine runs it here. Wine's
-# Direct3D draws through OpenGL, on Mesa's software renderer where there is no GPU,
-# and its X11 driver loads the X extension libraries it uses at run time.
+# The Windows build: mingw-w64 makes fishtank.exe, wixl its installer, and Wine runs
+# both here. Wine's Direct3D draws through OpenGL, on Mesa's software renderer where
+# there is no GPU, and its X11 driver loads the X extension libraries it uses at run time.
 windows=(
-  g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-x86-64-posix wixl wine64
   libgl1 libglx-mesa0 libgl1-mesa-dri
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
 )

@@ -35,7 +35,9 @@ fi
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# Nothing run in a prefix adds to the user's desktop menus, as Wine's menu builder would
+# for an installer's shortcuts.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 # The template: made once, in a scratch folder renamed into place when complete, so
 # that a run never sees half of one; runs at the same time wait for each other here.

@@ -1,15 +1,19 @@
 // fishgen: draws the fish tank's four fish pictures, assets/Fish1.bmp .. Fish4.bmp, and
-// the program's icon.
-// Build: g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -o fishgen tools/fishgen.cpp
+// the program's icon, for desktops (PNG) and for Windows (ICO).
+// Build: g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Ifish -o fishgen tools/fishgen.cpp
 //
 //   fishgen <dir>                      write Fish1.bmp .. Fish4.bmp into <dir>
 //   fishgen --check <dir>              re-read them with an independent reader and verify them
 //   fishgen --icon <size> <file.png>   draw the program's icon, size x size, as a PNG file
+//   fishgen --ico <file.ico>           draw it in every size Windows shows, as one ICO file
 //
 // Each fish is a stack of flat-coloured shapes (ellipses, polygons, stripes, spots)
 // in a resolution-independent space, sampled per pixel. The pictures use different
 // BMP layouts on purpose so that the program's own assets exercise its bitmap reader.
-// Output is deterministic: the same bytes on every run.
+// Output is deterministic: the same bytes on every run. The pictures' names and key
+// colours are the program's own (fish/FishKinds.h).
+
+#include <FishKinds.h>
 
 #include <algorithm>
 #include <bit>
@@ -35,9 +39,6 @@ struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
-
-constexpr Rgb kGreenKey{0, 255, 0};
-constexpr Rgb kRedKey{255, 0, 0};
 
 // The program makes only pixels exactly equal to the key transparent. A fish colour a
 // few steps away from the key would still be drawn, but would read as a fringe of
@@ -178,10 +179,17 @@ struct FishDesign {
     void mark(Shape s, int colour) { layers.push_back({std::move(s), colour, false}); }
 };
 
+// A design for kind `index` of the program's fish: its file and key colour.
+FishDesign kindDesign(int index, int width, int height, Layout layout)
+{
+    const TFishKind& kind = FishKinds[index];
+    return {kind.FileName, width, height, layout, {kind.KeyRed, kind.KeyGreen, kind.KeyBlue}, {}, {}};
+}
+
 // Orange-and-white clownfish: three black-edged white bands, black fin margins.
 FishDesign clownfish()
 {
-    FishDesign f{"Fish1.bmp", 128, 128, Layout::Indexed8, kGreenKey, {}, {}};
+    FishDesign f = kindDesign(0, 128, 128, Layout::Indexed8);
     enum { Black, Orange, OrangeLight, OrangeDark, White, WhiteShade, Highlight, FinOrange };
     f.palette = {{22, 16, 20},   {255, 122, 22}, {255, 162, 70}, {214, 78, 12},
                  {252, 250, 244}, {206, 212, 226}, {255, 214, 160}, {246, 104, 26}};
@@ -239,7 +247,7 @@ FishDesign clownfish()
 // Blue tang: royal blue with a black palette-shaped marking and a yellow tail.
 FishDesign blueTang()
 {
-    FishDesign f{"Fish2.bmp", 150, 110, Layout::Rgb24, kRedKey, {}, {}};
+    FishDesign f = kindDesign(1, 150, 110, Layout::Rgb24);
     enum { Navy, Blue, BlueLight, BlueDark, Black, Yellow, YellowDark, White, Glint, FinRay };
     f.palette = {{12, 18, 52},  {32, 92, 222},  {88, 156, 248}, {22, 58, 162}, {14, 16, 34},
                  {255, 214, 24}, {226, 160, 12}, {250, 250, 252}, {178, 214, 255}, {16, 40, 120}};
@@ -292,7 +300,7 @@ FishDesign blueTang()
 // Silver angelfish: tall swept-back fins, long streamers, bold black bars.
 FishDesign angelfish()
 {
-    FishDesign f{"Fish3.bmp", 96, 96, Layout::Indexed4, kGreenKey, {}, {}};
+    FishDesign f = kindDesign(2, 96, 96, Layout::Indexed4);
     enum { Outline, Silver, SilverLight, SilverDark, Bar, Gold, Fin, FinDark, White, Red };
     f.palette = {{28, 26, 38},   {212, 218, 226}, {246, 246, 240}, {158, 164, 184},
                  {34, 30, 42},   {236, 196, 84},  {186, 196, 218}, {122, 132, 168},
@@ -340,7 +348,7 @@ FishDesign angelfish()
 // Betta: violet body with shimmering scales and huge flowing magenta fins.
 FishDesign betta()
 {
-    FishDesign f{"Fish4.bmp", 200, 140, Layout::Bitfields32TopDown, kGreenKey, {}, {}};
+    FishDesign f = kindDesign(3, 200, 140, Layout::Bitfields32TopDown);
     enum { Outline, Violet, VioletLight, VioletDark, Magenta, Pink, PinkLight, Ray, White,
            Pupil, Sheen };
     f.palette = {{46, 12, 58},   {112, 42, 172}, {152, 86, 214}, {74, 24, 124},
@@ -711,6 +719,80 @@ std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std
 }
 
 // ---------------------------------------------------------------------------------
+// ICO writing, for the Windows program's icon: one image for each size Windows shows,
+// from the caption's 16 px to Explorer's largest view at 256 px, with the sizes between
+// that its views take at higher resolutions. Every image is a 32-bit bitmap with alpha,
+// the form every version of Windows reads: a BITMAPINFOHEADER whose height counts the
+// colour rows and the 1-bit mask below them together, both stored bottom-up.
+
+constexpr int kIcoSizes[] = {16, 20, 24, 32, 40, 48, 64, 96, 256};
+
+std::vector<std::uint8_t> encodeIcoImage(int size, const std::vector<std::uint8_t>& rgba)
+{
+    const auto side = std::size_t(size);
+    const std::uint32_t maskStride = (std::uint32_t(size) + 31) / 32 * 4;
+    Bytes out;
+    out.u32(40);
+    out.i32(size);
+    out.i32(2 * size);
+    out.u16(1);
+    out.u16(32);
+    out.u32(kBiRgb);
+    out.u32(std::uint32_t(side * side * 4) + maskStride * std::uint32_t(size));
+    out.i32(0);
+    out.i32(0);
+    out.u32(0);
+    out.u32(0);
+    for (std::size_t row = side; row-- > 0;)
+        for (std::size_t x = 0; x < side; ++x) {
+            const std::uint8_t* p = &rgba[(row * side + x) * 4];
+            out.u8(p[2]);
+            out.u8(p[1]);
+            out.u8(p[0]);
+            out.u8(p[3]);
+        }
+    // The mask marks the fully transparent pixels, for whatever draws the icon without
+    // its alpha.
+    for (std::size_t row = side; row-- > 0;) {
+        const std::size_t rowStart = out.data.size();
+        for (std::size_t x = 0; x < side; x += 8) {
+            unsigned bits = 0;
+            for (std::size_t b = 0; b < 8 && x + b < side; ++b)
+                if (rgba[(row * side + x + b) * 4 + 3] == 0) bits |= 0x80u >> b;
+            out.u8(bits);
+        }
+        while (out.data.size() - rowStart < maskStride) out.u8(0);
+    }
+    return out.data;
+}
+
+std::vector<std::uint8_t> encodeIco(const FishDesign& f)
+{
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int size : kIcoSizes) images.push_back(encodeIcoImage(size, renderIcon(f, size)));
+
+    Bytes out;
+    out.u16(0);   // reserved
+    out.u16(1);   // an icon, not a cursor
+    out.u16(unsigned(images.size()));
+    auto offset = std::uint32_t(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const auto side = unsigned(kIcoSizes[i] % 256);   // a byte each; 0 stands for 256
+        out.u8(side);
+        out.u8(side);
+        out.u8(0);    // no palette
+        out.u8(0);    // reserved
+        out.u16(1);   // planes
+        out.u16(32);  // bits per pixel
+        out.u32(std::uint32_t(images[i].size()));
+        out.u32(offset);
+        offset += std::uint32_t(images[i].size());
+    }
+    for (const auto& image : images) out.data.insert(out.data.end(), image.begin(), image.end());
+    return out.data;
+}
+
+// ---------------------------------------------------------------------------------
 // BMP reading, for --check. Deliberately general (either header placement of the
 // masks, either row order, short palettes) rather than mirroring the writer.
 
@@ -889,7 +971,12 @@ int main(int argc, char** argv)
             writeFile(argv[3], encodePng(size, size, renderIcon(iconFish(), size)));
             return 0;
         }
-        std::fprintf(stderr, "usage: fishgen <dir> | fishgen --check <dir> | fishgen --icon <size> <file.png>\n");
+        if (argc == 3 && std::string(argv[1]) == "--ico") {
+            writeFile(argv[2], encodeIco(iconFish()));
+            return 0;
+        }
+        std::fprintf(stderr, "usage: fishgen <dir> | fishgen --check <dir> | fishgen --icon <size> <file.png> | "
+                             "fishgen --ico <file.ico>\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fishgen: %s\n", e.what());

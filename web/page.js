@@ -3,9 +3,6 @@
 // what became of the program. The program's window appears in the page once it runs.
 'use strict';
 
-// The files of the program's folder: those of them the server has are the program's.
-const programFiles = ['Fish1.bmp', 'Fish2.bmp', 'Fish3.bmp', 'Fish4.bmp'];
-
 function showStatus(text) {
   document.getElementById('status').textContent = text;
 }
@@ -13,6 +10,8 @@ function showStatus(text) {
 var Module = {
   // The name the program's notes on the console begin with.
   thisProgram: 'fishtank',
+  // The files of the program's folder (programFiles, from program-files.js, which the
+  // build writes): those of them the server has are the program's.
   preRun: [() => {
     Module.addRunDependency('program files');
     const fetched = programFiles.map((name) => fetch(name)

@@ -35,7 +35,7 @@ Out=$Root/bench/results/web.md
     Run=1
     while [ "$Run" -le "$Runs" ]; do
         N=$("$Native/fishtank_bench" --against-floor --quick | ours)
-        W=$(node "$Root/tests/web/RunProgram.mjs" "$Web/bench/web" | ours)
+        W=$(node "$Root/tests/web/RunProgram.mjs" "$Web/bench/web/fishtank_web_bench.js" | ours)
         if [ -z "$N" ] || [ -z "$W" ]; then
             echo "bench/web/run.sh: run $Run gave no figure" >&2
             exit 1

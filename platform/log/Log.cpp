@@ -11,22 +11,23 @@
 
 namespace platform {
 
-namespace {
-
-// The program's file name without its folder, to begin each note with.
 std::string ProgramName()
 {
 #ifdef _WIN32
     char Path[MAX_PATH];
     const DWORD Length = GetModuleFileNameA(nullptr, Path, MAX_PATH);
-    const std::string_view Full(Path, Length < MAX_PATH ? Length : 0);
-    return std::string(Full.substr(Full.find_last_of("\\/") + 1));
+    std::string_view Name(Path, Length < MAX_PATH ? Length : 0);
+    Name = Name.substr(Name.find_last_of("\\/") + 1);
 #else
-    return program_invocation_short_name;
+    // The process's own name, without its folder; on a page, the name it was started by.
+    std::string_view Name = program_invocation_short_name ? program_invocation_short_name : "";
 #endif
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+    // There a program's file has an extension (.exe, .js), which its name leaves out.
+    Name = Name.substr(0, Name.find_last_of('.'));
+#endif
+    return std::string(Name);
 }
-
-} // namespace
 
 void LogFailure(std::string_view What, std::string_view Detail)
 {

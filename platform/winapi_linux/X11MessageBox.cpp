@@ -345,7 +345,8 @@ private:
         XChangeProperty(X, Handle, Intern("_NET_WM_NAME"), Intern("UTF8_STRING"), 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(Request.Caption.data()),
                         static_cast<int>(Request.Caption.size()));
-        XClassHint Class{const_cast<char*>("fishtank"), const_cast<char*>("fishtank")};
+        std::string Program = platform::ProgramName();
+        XClassHint Class{Program.data(), Program.data()};
         XSetClassHint(X, Handle, &Class);
         SetAtoms("_NET_WM_WINDOW_TYPE", {Intern("_NET_WM_WINDOW_TYPE_DIALOG")});
         const long Pid = ::getpid();

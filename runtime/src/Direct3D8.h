@@ -1,4 +1,5 @@
-// The Direct3D object: one adapter (the desktop SDL shows), and the devices made on it.
+// The Direct3D object: one adapter (the screen its presentation shows windows on: SDL's
+// desktop, or the page), and the devices made on it.
 #pragma once
 
 #include "Objects.h"

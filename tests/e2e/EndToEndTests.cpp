@@ -77,10 +77,7 @@ protected:
     // Escape ends the program with exit code 0, every Direct3D object released.
     void ExpectCleanExit(unsigned long Window)
     {
-        Press(Window, "Escape");
-        std::optional<int> Code = Program->Wait(10s);
-        ASSERT_TRUE(Code) << "still running after Escape";
-        EXPECT_EQ(*Code, 0) << Stderr();
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::ExpectCleanExit(Window));
         EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
     }
 

@@ -100,6 +100,14 @@ void ProgramTest::Press(unsigned long Window, const char* Key)
     testsupport::PressKey(Server->Display(), Window, Key);
 }
 
+void ProgramTest::ExpectCleanExit(unsigned long Window, const char* Key)
+{
+    Press(Window, Key);
+    std::optional<int> Code = Program->Wait(20s);
+    ASSERT_TRUE(Code) << "still running after " << Key;
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
 void ProgramTest::DismissBox(const std::string& Caption)
 {
     std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 20s);

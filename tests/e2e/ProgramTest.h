@@ -51,6 +51,8 @@ protected:
     unsigned long RenderingMainWindow();
     // Gives the window the keyboard, as a click would, and types Key.
     void Press(unsigned long Window, const char* Key);
+    // Key (Escape, or the desktop's close) ends the program with exit code 0.
+    void ExpectCleanExit(unsigned long Window, const char* Key = "Escape");
     // Waits for a box with this caption, checks it is the only one and where it is,
     // and dismisses it with Return.
     void DismissBox(const std::string& Caption);

@@ -2,12 +2,13 @@
 // private X server with openbox: what a user of fishtank.exe sees. Wine draws the
 // window frame itself, as Windows does, and presents each frame into a window of its
 // own over the client area.
-#include "ProgramTest.h"
+#include "WineProgramTest.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -34,14 +35,12 @@ struct BoxReport
     std::string Owner;
 };
 
-class WineEndToEndTest : public ProgramTest
+class WineEndToEndTest : public WineProgramTest
 {
 protected:
     void Launch(const LaunchOptions& Options)
     {
-        // Wine's first run anywhere makes the template of every prefix, which takes a
-        // while; it is made before the program's time starts.
-        ASSERT_EQ(testsupport::RunCommand({FISHTANK_WINE_RUN, "--prepare"}, "", 300s).ExitCode, 0);
+        ASSERT_NO_FATAL_FAILURE(PrepareWine());
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", true, Options.Pictures));
         Process::Options Run;
         Run.Argv = {FISHTANK_WINE_RUN, (WindowsBuild / "fishtank.exe").string()};
@@ -54,26 +53,13 @@ protected:
         Program = std::make_unique<Process>(Run);
     }
 
-    fs::path Prefix() const { return Folder / "prefix"; }
-
     // Asks inside the program's own prefix what the box captioned Caption says.
     BoxReport Box(const std::string& Caption)
     {
-        const testsupport::CommandResult Result = testsupport::RunCommand(
-            {"env", "WINEPREFIX=" + Prefix().string(), FISHTANK_WINE_RUN, (WindowsBuild / "box_text.exe").string(),
-             Caption},
-            Server->Display(), 20s);
+        const testsupport::CommandResult Result = RunInPrefix({(WindowsBuild / "box_text.exe").string(), Caption}, 20s);
         EXPECT_EQ(Result.ExitCode, 0) << "no \"" << Caption << "\" box found inside Wine";
-        std::map<std::string, std::string> Lines;
-        std::istringstream Output(Result.Output);
-        for (std::string Line; std::getline(Output, Line);) {
-            // A Windows console program ends its lines with CR LF.
-            if (!Line.empty() && Line.back() == '\r')
-                Line.pop_back();
-            if (const size_t Colon = Line.find(": "); Colon != std::string::npos)
-                Lines[Line.substr(0, Colon)] = Line.substr(Colon + 2);
-        }
-        return {Lines["text"], Lines["owner"]};
+        std::map<std::string, std::string> Said = Fields(Result.Output);
+        return {Said["text"], Said["owner"]};
     }
 
     // Checks the box's text and owner, then dismisses it.
@@ -85,29 +71,50 @@ protected:
         EXPECT_EQ(Report.Owner, Owner) << Caption;
         DismissBox(Caption);
     }
-
-    // The client area: the window Wine presents Direct3D's frames into.
-    Rect ClientArea(unsigned long Window)
-    {
-        const std::vector<unsigned long> Inside = X->Children(Window);
-        EXPECT_EQ(Inside.size(), 1u) << "no window of its own for the client area";
-        return Inside.empty() ? Rect{} : X->ClientRect(Inside.front());
-    }
-
-    void ExpectCleanExit(unsigned long Window, const char* Key = "Escape")
-    {
-        Press(Window, Key);
-        std::optional<int> Code = Program->Wait(20s);
-        ASSERT_TRUE(Code) << "still running after " << Key;
-        EXPECT_EQ(*Code, 0) << Stderr();
-    }
 };
 
-TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeAndShowsTheFrameRate)
+// The images of fishtank.ico, by their size: as fishgen draws them, each a 32-bit
+// bitmap after its 40-byte header, rows bottom-up, pixels blue, green, red and alpha,
+// which read as one little-endian number are 0xAARRGGBB.
+std::map<int, Image> IconImages(const fs::path& File)
+{
+    std::ifstream In(File, std::ios::binary);
+    const std::vector<unsigned char> Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    const auto Number = [&](size_t At, size_t Size) {
+        std::uint32_t Value = 0;
+        for (size_t I = Size; I-- > 0;)
+            Value = Value << 8 | Bytes.at(At + I);
+        return Value;
+    };
+    std::map<int, Image> Images;
+    for (size_t Entry = 0; Entry < Number(4, 2); ++Entry) {
+        const size_t Directory = 6 + 16 * Entry;
+        const int Side = Bytes.at(Directory) ? Bytes.at(Directory) : 256;
+        const size_t Pixels = Number(Directory + 12, 4) + 40;
+        Image& Picture = Images[Side] = {Side, Side, {}};
+        for (int Y = 0; Y < Side; ++Y)
+            for (int X = 0; X < Side; ++X)
+                Picture.Pixels.push_back(Number(Pixels + 4 * (size_t(Side - 1 - Y) * size_t(Side) + size_t(X)), 4));
+    }
+    return Images;
+}
+
+TEST_F(WineEndToEndTest, WindowOpensCentredAtItsOuterSizeWithItsIconAndShowsTheFrameRate)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));
     const unsigned long Window = RenderingMainWindow();
     ExpectProgramSizeCentred(X->OuterRect(Window));
+
+    // The icon in the window's frame and the task list is the program's own, each size
+    // Wine offers the desktop one of fishtank.ico's images, as the program carries them.
+    const std::vector<Image> Offered = X->Icons(Window);
+    const std::map<int, Image> Drawn = IconImages(WindowsBuild / "fishtank.ico");
+    EXPECT_FALSE(Offered.empty()) << "the window offers no icon";
+    for (const Image& Icon : Offered) {
+        ASSERT_TRUE(Drawn.count(Icon.Width) && Icon.Height == Icon.Width)
+            << Icon.Width << " x " << Icon.Height << " is not a size of fishtank.ico";
+        EXPECT_EQ(Icon.Pixels, Drawn.at(Icon.Width).Pixels) << "the " << Icon.Width << " px icon";
+    }
 
     EXPECT_TRUE(CaptionChangesFrom(Window, X->Name(Window)));
     EXPECT_TRUE(IsRateCaption(X->Name(Window))) << X->Name(Window);

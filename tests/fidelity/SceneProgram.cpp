@@ -20,10 +20,11 @@
 // whatever the desktop's.
 #include "Frame.h"
 
-#include "app/MainForm.h"
-#include "fish/Fish.h"
-#include "render/Direct3D8Library.h"
-#include "render/Scene.h"
+#include <Direct3D8Library.h>
+#include <ErrorText.h>
+#include <MainForm.h>
+#include <School.h>
+#include <Scene.h>
 
 #include <algorithm>
 #include <array>
@@ -46,9 +47,9 @@ namespace fs = std::filesystem;
 using fidelity::Frame;
 using fidelity::FrameFormat;
 
-// The program's own values, for the frame laid out as Render lays it out.
+// The program's own SDK version, for the device made as InitD3D makes it; the frame's
+// clear colour is the program's too (Scene.h).
 constexpr UINT Direct3DSDKVersion = 120;
-constexpr D3DCOLOR ClearColour = D3DCOLOR_ARGB(0, 0, 255, 255);
 
 // The client area every scene presents into, on any desktop and either platform.
 constexpr int ClientWidth = 300;

@@ -200,12 +200,13 @@ public:
 TFailingForm* FailingForm = nullptr;
 
 // The form is not shown yet, so the box has no owner and comes up in the middle of
-// the screen.
+// the screen. It is captioned with the application's title, which is named after the
+// program's file, as on Windows: this test program's.
 TEST_F(Toolkit, AnErrorInOnCreateIsShownAndTheFormStillRuns)
 {
     Application->CreateForm(FailingForm);
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Caption, "fishtank");
+    EXPECT_EQ(Boxes[0].Caption, "toolkit_tests");
     EXPECT_EQ(Boxes[0].Text, "Cannot open file \"Fish1.bmp\"");
     EXPECT_EQ(Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
     EXPECT_EQ(Boxes[0].Owner, nullptr);
@@ -213,7 +214,7 @@ TEST_F(Toolkit, AnErrorInOnCreateIsShownAndTheFormStillRuns)
 
     Application->Run();
     EXPECT_EQ(FailingForm->Activations, 1);
-    EXPECT_EQ(Backend->Trace, (Lines{"box fishtank", "create 308x327 frmTest", "move 358,220", "show", FillLine(),
+    EXPECT_EQ(Backend->Trace, (Lines{"box toolkit_tests", "create 308x327 frmTest", "move 358,220", "show", FillLine(),
                                      "poll", "wait quit"}));
 }
 

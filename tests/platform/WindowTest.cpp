@@ -61,8 +61,7 @@ protected:
         }
         Display = std::make_unique<testsupport::XDisplay>(Server.Display());
         ASSERT_TRUE(Display->Ok());
-        ASSERT_EQ(setenv("DISPLAY", Server.Display().c_str(), 1), 0);
-        ASSERT_EQ(unsetenv("SDL_VIDEODRIVER"), 0);
+        ASSERT_TRUE(Server.ServeThisProcess());
         TObject::Free(Application);
         Application = new TApplication(nullptr);
         Application->Initialize();

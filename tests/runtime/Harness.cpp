@@ -1,6 +1,5 @@
 #include "Harness.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace runtimetest {
@@ -8,12 +7,8 @@ namespace runtimetest {
 XScreen::XScreen(const std::string& Screen, const std::vector<std::string>& ServerOptions)
     : FServer(Screen, ServerOptions)
 {
-    if (!FServer.Ok() || setenv("DISPLAY", FServer.Display().c_str(), 1) != 0)
-        return;
-    // The tests decide which display SDL serves, not the environment they run in.
-    if (unsetenv("SDL_VIDEODRIVER") != 0)
-        return;
-    FVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (FServer.ServeThisProcess())
+        FVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 XScreen::~XScreen()
@@ -136,10 +131,3 @@ std::uint32_t BackBufferPixel(IDirect3DDevice8* Device, int X, int Y)
 }
 
 } // namespace runtimetest
-
-// SDL's X11 video keeps a D-Bus connection whose buffer D-Bus never frees; that is no
-// leak of the runtime's, and the sanitizer build must not fail every test on it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace testsupport {
 
@@ -24,6 +25,26 @@ Display* Dpy(void* D)
 int IgnoreErrors(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The items of a window's property of 32-bit items of Type (CARDINAL, ATOM), at most
+// MaxItems; none where the window has no such property. Xlib hands them over as longs.
+std::vector<unsigned long> Items32(Display* D, Window W, const char* Name, Atom Type, long MaxItems)
+{
+    Atom Got;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    std::vector<unsigned long> Items;
+    if (XGetWindowProperty(D, W, XInternAtom(D, Name, False), 0, MaxItems, False, Type, &Got, &Format, &Count,
+                           &After, &Data) == Success &&
+        Data && Format == 32) {
+        const auto* First = reinterpret_cast<const unsigned long*>(Data);
+        Items.assign(First, First + Count);
+    }
+    if (Data)
+        XFree(Data);
+    return Items;
 }
 
 void Walk(Display* D, Window W, const std::function<void(Window)>& Visit)
@@ -127,39 +148,33 @@ std::string XDisplay::Name(unsigned long W)
 
 std::optional<pid_t> XDisplay::Pid(unsigned long W)
 {
-    Display* D = Dpy(FDisplay);
-    Atom Type;
-    int Format;
-    unsigned long Count, After;
-    unsigned char* Data = nullptr;
-    std::optional<pid_t> Result;
-    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &Type, &Format,
-                           &Count, &After, &Data) == Success &&
-        Data && Count == 1 && Format == 32)
-        Result = pid_t(*reinterpret_cast<unsigned long*>(Data));
-    if (Data)
-        XFree(Data);
-    return Result;
+    const std::vector<unsigned long> Items = Items32(Dpy(FDisplay), W, "_NET_WM_PID", XA_CARDINAL, 1);
+    return Items.size() == 1 ? std::optional(pid_t(Items.front())) : std::nullopt;
 }
 
 bool XDisplay::IsDialog(unsigned long W)
 {
     Display* D = Dpy(FDisplay);
-    Atom Type;
-    int Format;
-    unsigned long Count, After;
-    unsigned char* Data = nullptr;
-    bool Dialog = false;
-    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &Type,
-                           &Format, &Count, &After, &Data) == Success &&
-        Data && Format == 32) {
-        const Atom DialogType = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-        const auto* Types = reinterpret_cast<const unsigned long*>(Data);
-        Dialog = std::find(Types, Types + Count, DialogType) != Types + Count;
+    const std::vector<unsigned long> Types = Items32(D, W, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16);
+    const Atom DialogType = XInternAtom(D, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    return std::find(Types.begin(), Types.end(), DialogType) != Types.end();
+}
+
+// The property is a run of icons, each its width, its height and its pixels.
+std::vector<Image> XDisplay::Icons(unsigned long W)
+{
+    const std::vector<unsigned long> Items = Items32(Dpy(FDisplay), W, "_NET_WM_ICON", XA_CARDINAL, 1 << 20);
+    std::vector<Image> Found;
+    for (size_t At = 0; At + 2 <= Items.size();) {
+        const size_t Size = size_t(Items[At]) * Items[At + 1];
+        if (Size > Items.size() - At - 2)
+            break;
+        Image Icon{int(Items[At]), int(Items[At + 1]), {}};
+        Icon.Pixels.assign(Items.begin() + std::ptrdiff_t(At + 2), Items.begin() + std::ptrdiff_t(At + 2 + Size));
+        Found.push_back(std::move(Icon));
+        At += 2 + Size;
     }
-    if (Data)
-        XFree(Data);
-    return Dialog;
+    return Found;
 }
 
 std::vector<unsigned long> XDisplay::Children(unsigned long W)

@@ -68,6 +68,9 @@ public:
     std::optional<pid_t> Pid(unsigned long Window);
     // Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG).
     bool IsDialog(unsigned long Window);
+    // The icons the window offers the desktop for its frame and task list
+    // (_NET_WM_ICON), their pixels as 0xAARRGGBB.
+    std::vector<Image> Icons(unsigned long Window);
     // The windows directly inside Window.
     std::vector<unsigned long> Children(unsigned long Window);
     // The window's own area, in root coordinates.

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -226,6 +227,11 @@ XvfbServer::XvfbServer(const std::string& Screen, const std::vector<std::string>
         return;
     }
     FDisplay = ":" + Number;
+}
+
+bool XvfbServer::ServeThisProcess() const
+{
+    return Ok() && setenv("DISPLAY", FDisplay.c_str(), 1) == 0 && unsetenv("SDL_VIDEODRIVER") == 0;
 }
 
 XvfbServer::~XvfbServer()

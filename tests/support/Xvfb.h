@@ -49,7 +49,7 @@ private:
 };
 
 // An Xvfb server on a display number nobody uses. DISPLAY is not changed in this
-// process; pass Display() to children (or set it yourself for in-process SDL).
+// process; pass Display() to children, or have SDL in this process use the server.
 class XvfbServer
 {
 public:
@@ -65,6 +65,11 @@ public:
 
     // Starts openbox on this display and waits until it manages windows.
     bool StartWindowManager();
+
+    // Points SDL in this process at this server: DISPLAY is set and SDL_VIDEODRIVER
+    // unset, so that the tests decide which display SDL serves, not the environment
+    // they run in.
+    bool ServeThisProcess() const;
 
 private:
     std::unique_ptr<Process> FServer;

@@ -2,11 +2,10 @@
 // counted through every allocation function the test links in.
 #include "TestBinding.h"
 
-#include "app/MainForm.h"
-#include "fish/Fish.h"
-
 #include <AllocationCounter.h>
+#include <MainForm.h>
 #include <PlatformTesting.h>
+#include <School.h>
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "RecordingDevice.h"
 #include "TestBinding.h"
 
-#include "app/MainForm.h"
-#include "fish/Fish.h"
-
+#include <ErrorText.h>
+#include <MainForm.h>
 #include <PlatformTesting.h>
+#include <School.h>
 
 #include <gtest/gtest.h>
 

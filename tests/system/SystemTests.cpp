@@ -3,11 +3,11 @@
 #include "RecordingDevice.h"
 #include "TestBinding.h"
 
-#include "app/MainForm.h"
-#include "fish/Fish.h"
-#include "render/Scene.h"
-
+#include <ErrorText.h>
+#include <MainForm.h>
 #include <PlatformTesting.h>
+#include <School.h>
+#include <Scene.h>
 
 #include <gtest/gtest.h>
 

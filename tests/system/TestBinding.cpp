@@ -1,6 +1,6 @@
 #include "TestBinding.h"
 
-#include "render/Direct3D8Library.h"
+#include <Direct3D8Library.h>
 
 namespace {
 

@@ -79,7 +79,7 @@ function watchPage(pictures) {
 async function openPage(t, { withRuntime = true, pictures = allPictures, locale, watchPictures = false } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'fishtank-page-'));
   const programFolder = withRuntime ? build : join(build, 'without-runtime');
-  for (const name of ['index.html', 'page.js', 'page.css', 'fishtank.js', 'fishtank.wasm'])
+  for (const name of ['index.html', 'page.js', 'page.css', 'program-files.js', 'fishtank.js', 'fishtank.wasm'])
     symlinkSync(join(programFolder, name), join(folder, name));
   for (const name of pictures)
     symlinkSync(join(build, name), join(folder, name));

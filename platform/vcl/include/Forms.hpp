@@ -151,7 +151,8 @@ public:
     void ShowException(const std::exception& E);
 
     TForm* MainForm() const { return FMainForm; }
-    String Title = "fishtank";
+    // Named after the program's module by Initialize, as on Windows.
+    String Title;
 
 private:
     friend class TForm;

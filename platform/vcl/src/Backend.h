@@ -1,7 +1,8 @@
 // What the window toolkit needs from a windowing system. The toolkit (forms, the
 // application's message loop) decides what happens and when; a backend only carries
-// it out. The SDL backend (sdl/) and the Win32 backend (win32/) drive real windows;
-// tests plug in a scripted one to watch the loop's decisions one call at a time.
+// it out. The SDL backend (sdl/), the Win32 backend (win32/) and the web backend (web/)
+// drive real windows; tests plug in a scripted one to watch the loop's decisions one
+// call at a time.
 #pragma once
 
 #include <windows.h>

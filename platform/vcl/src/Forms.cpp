@@ -233,6 +233,7 @@ void TApplication::Initialize()
 {
     if (FOpen)
         return;
+    Title = platform::ProgramName();
     String Error;
     if (!FBackend->Open(Error)) {
         platform::LogFailure("cannot open a window", Error);

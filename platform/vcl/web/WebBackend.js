@@ -2,7 +2,7 @@
 // elements of the page, the page's events in one queue, and the waits of the message
 // loop, during which the program's stack is put aside (Asyncify) and the page lives on.
 mergeInto(LibraryManager.library, {
-  $WebToolkit__deps: ['$WebWindows', '$callUserCallback'],
+  $WebToolkit__deps: ['$WebWindows', '$WebModifier', '$callUserCallback'],
   $WebToolkit: {
     queue: [],
     // Resumes the program where it waits for an event, while it does.
@@ -32,8 +32,9 @@ mergeInto(LibraryManager.library, {
       WebToolkit.post({
         type: 'keydown',
         window: WebToolkit.active,
-        // The flags of WebModifier (KeyMap.h).
-        modifiers: (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0),
+        // WebModifier is KeyMap.h's, written out by the build.
+        modifiers: (event.shiftKey ? WebModifier.WebShift : 0) | (event.altKey ? WebModifier.WebAlt : 0) |
+          (event.ctrlKey ? WebModifier.WebControl : 0),
         code: event.code,
         key: event.key,
       });

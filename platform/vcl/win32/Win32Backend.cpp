@@ -22,6 +22,9 @@ namespace win32backend {
 namespace {
 
 constexpr char ClassName[] = "TForm";
+// The icon a program carries for its windows, as the resource of this name; one without
+// it gets the system's icon for applications.
+constexpr char MainIconName[] = "MAINICON";
 
 std::string SystemText(DWORD Error)
 {
@@ -70,7 +73,10 @@ public:
         Class.cbSize = sizeof Class;
         Class.lpfnWndProc = &WindowProcedure;
         Class.hInstance = GetModuleHandleA(nullptr);
-        Class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+        // Windows picks the caption's smaller icon from the same resource.
+        Class.hIcon = LoadIconA(Class.hInstance, MainIconName);
+        if (!Class.hIcon)
+            Class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
         Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         // No background brush: the toolkit paints the client area itself.
         Class.lpszClassName = ClassName;

@@ -1,5 +1,6 @@
 // The page side of the runtime's presentation (WebPresentation.cpp): the screen, the
-// windows' canvases, and frames put into them.
+// windows' canvases, and frames put into them. PresentStatus is Presentation.h's,
+// written out by the build.
 mergeInto(LibraryManager.library, {
   WebPresentationStart: function () {
     return typeof document !== 'undefined';
@@ -23,24 +24,22 @@ mergeInto(LibraryManager.library, {
     return true;
   },
 
-  // The values of PresentStatus (Presentation.h), in its order.
-  $WebPresentStatus: { shown: 0, notVisible: 1, noWindow: 2, failed: 3 },
   // A canvas of the frame's size, off the page, to scale parts of frames from.
   $WebScaler: { canvas: null },
 
-  WebPutFrame__deps: ['$WebWindows', '$WebPresentStatus', '$WebScaler'],
+  WebPutFrame__deps: ['$WebWindows', '$PresentStatus', '$WebScaler'],
   WebPutFrame: function (handle, pixels, width, height, source, dest) {
     const window = WebWindows.find(handle);
     if (!window)
-      return WebPresentStatus.noWindow;
+      return PresentStatus.NoWindow;
     if (!WebWindows.visible(window))
-      return WebPresentStatus.notVisible;
+      return PresentStatus.NotVisible;
     const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
     const context = WebWindows.context(window);
     const canvas = window.canvas;
     if (!source && !dest && canvas.width === width && canvas.height === height) {
       context.putImageData(image, 0, 0);
-      return WebPresentStatus.shown;
+      return PresentStatus.Shown;
     }
     // A RECT is four 32-bit integers: left, top, right, bottom. (No destructuring:
     // emscripten's minifier of this age mangles it.)
@@ -51,7 +50,7 @@ mergeInto(LibraryManager.library, {
     const from = rect(source, width, height);
     const to = rect(dest, canvas.width, canvas.height);
     if (from.right <= from.left || from.bottom <= from.top || to.right <= to.left || to.bottom <= to.top)
-      return WebPresentStatus.shown;
+      return PresentStatus.Shown;
     if (!WebScaler.canvas)
       WebScaler.canvas = document.createElement('canvas');
     const scaler = WebScaler.canvas;
@@ -63,6 +62,6 @@ mergeInto(LibraryManager.library, {
     context.imageSmoothingEnabled = false;
     context.drawImage(scaler, from.left, from.top, from.right - from.left, from.bottom - from.top, to.left, to.top,
       to.right - to.left, to.bottom - to.top);
-    return WebPresentStatus.shown;
+    return PresentStatus.Shown;
   },
 });
