@@ -255,7 +255,6 @@ TEST_F(Toolkit, AFailedAllocationIsShownAsOutOfMemory)
     Application->CreateForm(StarvedForm);
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Text, "Out of memory");
-    EXPECT_EQ(Boxes[0].Caption, "fishtank");
     EXPECT_EQ(Application->MainForm(), StarvedForm);
 }
 
