@@ -5,13 +5,13 @@
 // pictures the test wants there.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { chromium } from 'playwright-core';
 
-import { serve } from '../../web/serve.mjs';
+import { pageFiles, serve } from '../../web/serve.mjs';
 
 const build = process.env.FISHTANK_WEB_BUILD;
 const allPictures = ['Fish1.bmp', 'Fish2.bmp', 'Fish3.bmp', 'Fish4.bmp'];
@@ -74,16 +74,20 @@ function watchPage(pictures) {
 
 // Opens the page in a fresh browser context (in the language locale, where given),
 // served from a folder holding the program (withRuntime: the one built with the
-// Direct3D runtime) and these pictures. watchPictures: the page's watch records
-// pictures too. Closed, with its folder, when the test ends.
-async function openPage(t, { withRuntime = true, pictures = allPictures, locale, watchPictures = false } = {}) {
+// Direct3D runtime) and these pictures, copied there (the server follows no link out of
+// its folder); lay(folder) puts anything else there. watchPictures: the page's watch
+// records pictures too. Closed, with its folder, when the test ends.
+async function openPage(t, { withRuntime = true, pictures = allPictures, locale, watchPictures = false,
+  lay = () => {} } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'fishtank-page-'));
   const programFolder = withRuntime ? build : join(build, 'without-runtime');
-  for (const name of ['index.html', 'page.js', 'page.css', 'program-files.js', 'fishtank.js', 'fishtank.wasm'])
-    symlinkSync(join(programFolder, name), join(folder, name));
+  const files = pageFiles(programFolder);
+  for (const name of files.filter((name) => !allPictures.includes(name)))
+    copyFileSync(join(programFolder, name), join(folder, name));
   for (const name of pictures)
-    symlinkSync(join(build, name), join(folder, name));
-  const server = await serve(folder);
+    copyFileSync(join(build, name), join(folder, name));
+  lay(folder);
+  const server = await serve(folder, files);
   const context = await browser.newContext(locale ? { locale } : {});
   await context.addInitScript(watchPage, watchPictures);
   const page = await context.newPage();
