@@ -63,13 +63,14 @@ function(fishtank_web_program target environment)
     # at once, without fetching their code.
     target_link_options(${target} PRIVATE -sNODERAWFS -sWASM_ASYNC_COMPILATION=0)
   else()
-    # The page puts the pictures into the program's file system before it starts.
-    target_link_options(${target} PRIVATE "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]")
+    # The page puts the pictures into the program's file system, then starts it.
+    target_link_options(${target} PRIVATE "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]")
   endif()
 endfunction()
 
 # The page: index.html, its script and style, the names of the program's files
 # (program-files.js) and the pictures beside the program in the program's output folder.
+# page-files.json names every file of the page, the only ones its server serves.
 function(fishtank_web_page target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
   list(JOIN FISHTANK_PICTURES "', '" names)

@@ -280,6 +280,26 @@ test('a picture that cannot be read is shown in the toolkit\'s error box, and th
   await expectEscapeEndsTheProgram(page);
 });
 
+// The desktop program reads no more of a picture than the largest it accepts, and
+// decodes that; the page keeps no more of it than that either, whatever the server has.
+// The school asks for its pictures at random, so the box is for the huge one or for one
+// missing.
+test('the page keeps no more of a huge picture than the program reads', async (t) => {
+  const page = await openPage(t, {
+    pictures: [],
+    // 600 MB of zeros, taking no room on the disk.
+    lay: (folder) => {
+      writeFileSync(join(folder, 'Fish1.bmp'), '');
+      truncateSync(join(folder, 'Fish1.bmp'), 600_000_000);
+    },
+  });
+  await dismissBox(page, 'fishtank', /^(Bitmap image is not valid|Cannot open file Fish[234]\.bmp)$/);
+  const [kept, limit] = await page.evaluate(() => [Module.FS.stat('Fish1.bmp').size, Module._WebPictureFileLimit()]);
+  assert.ok(limit < 600_000_000, `the program reads ${limit} bytes of a picture`);
+  assert.equal(kept, limit);
+  await expectEscapeEndsTheProgram(page);
+});
+
 test('without the Direct3D runtime the boxes InitD3D, InitVB and Render come in that order', async (t) => {
   const page = await openPage(t, { withRuntime: false });
   for (const step of ['InitD3D', 'InitVB', 'Render'])
