@@ -2,7 +2,9 @@
 # The program's headless frame through our runtime compiled to WebAssembly, run in
 # headless Chromium, against the same frame natively (fishtank_bench's "ours", with
 # the widest span writer the processor has), taking turns run after run; then the two
-# ways of presenting a frame to a canvas (present.html). Writes results/web.md.
+# ways of presenting a frame to a canvas (present.html); then the program on its page
+# (page.mjs): its rate, its meter, and the processor time of the page's thread. Writes
+# results/web.md.
 # Builds the native benchmark in build-bench (RelWithDebInfo, as bench/run.sh) and the
 # web one in build-web-bench (Release, as the page is served), and installs the page
 # tests' node packages where they are missing.
@@ -17,7 +19,7 @@ cmake -S "$Root" -B "$Native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFISHTANK_BUILD
 cmake --build "$Native" --target fishtank_bench -j2 >/dev/null
 cmake -S "$Root" -B "$Web" --toolchain "$Root/cmake/emscripten.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DFISHTANK_BUILD_TESTS=OFF -DFISHTANK_BUILD_BENCH=ON >/dev/null
-cmake --build "$Web" --target fishtank_web_bench -j2 >/dev/null
+cmake --build "$Web" --target fishtank_web_bench fishtank -j2 >/dev/null
 [ -d "$Root/tests/web/node_modules/playwright-core" ] ||
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$Root/tests/web" --no-audit --no-fund --loglevel=error
 
@@ -50,4 +52,7 @@ Out=$Root/bench/results/web.md
     echo
     node "$Root/tests/web/RunProgram.mjs" "$Root/bench/web" present.html 2>/dev/null |
         grep -E '^(putImageData|WebGL)' | sed 's/^/- /'
+    echo
+    echo "The program on its page (page.mjs), 10 s visible, 10 s hidden, in"
+    node "$Root/bench/web/page.mjs" "$Web" 10
 } | tee "$Out"
