@@ -9,6 +9,7 @@
 #include "Timing.h"
 
 #include <Graphics.hpp>
+#include <Rasterizer.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -35,7 +36,9 @@ struct Options
     int ProfileWidth = 308;
     int ProfileHeight = 327;
     std::string SpritePath; // non-empty: only write Fish1 as a 24-bit BMP sprite there
+    bool ListWriters = false; // only name the span writers this processor runs, one a line
     bool AgainstFloor = false; // only time ours against the floor for the profiled school and target
+    bool Writers = false;      // only time every span writer for the profiled school and target
 };
 
 bool ParseOptions(int Argc, char** Argv, Options& Out)
@@ -60,6 +63,10 @@ bool ParseOptions(int Argc, char** Argv, Options& Out)
         }
         else if (Arg == "--against-floor")
             Out.AgainstFloor = true;
+        else if (Arg == "--writers")
+            Out.Writers = true;
+        else if (Arg == "--list-writers")
+            Out.ListWriters = true;
         else if (Arg == "--write-sprite" && I + 1 < Argc)
             Out.SpritePath = Argv[++I];
         else if (Arg == "--assets" && I + 1 < Argc)
@@ -77,6 +84,15 @@ std::string Fixed(double Value, int Decimals)
     char Text[64];
     std::snprintf(Text, sizeof Text, "%.*f", Decimals, Value);
     return Text;
+}
+
+// Rows of the table of goals, "| what | measured | met or not |", which bench/run.sh
+// gathers with the window's.
+using GoalRows = std::vector<std::string>;
+
+void AddGoal(GoalRows& Rows, const std::string& Goal, const std::string& Measured, bool Met)
+{
+    Rows.push_back("| " + Goal + " | " + Measured + " | " + (Met ? "met" : "**not met**") + " |");
 }
 
 std::int64_t CoveredPixels(const School& Fishes, int Width, int Height)
@@ -119,7 +135,8 @@ std::vector<TimedCase> CasesOf(const Renderers& R)
 
 // The program's frame, 10 fish at the window's size, the three ways, and its floor with
 // each width of vector the processor has.
-bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, GoalRows& Goals,
+                     std::string& Error)
 {
     constexpr int Width = 308;
     constexpr int Height = 327;
@@ -128,7 +145,8 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
     if (!MakeAll(Width, Height, Fishes, Pictures, R, Error))
         return false;
     std::vector<TimedCase> Cases = CasesOf(R);
-    std::vector<std::string> Names = {"ours (Direct3D 8 runtime)",
+    std::vector<std::string> Names = {std::string("ours (Direct3D 8 runtime, ") +
+                                          raster::NameOf(*raster::DrawingWriter().Chosen) + " writer)",
                                       std::string("floor, ") + FloorName(WidestFloor()) + " (the widest here)",
                                       "pixman (fill + nearest OVER)", "SDL2 software SDL_RenderGeometry"};
     // The narrower floors, for how much the width of the vectors is worth.
@@ -158,13 +176,87 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
                << "% | " << Fixed(T[K].MedianNs / Pixels, 3) << " | " << Fixed(T[0].MedianNs / T[K].MedianNs, 3)
                << " |\n";
     Report << "\n";
+    const double OverFloor = T[0].MedianNs / T[1].MedianNs;
+    AddGoal(Goals, "the 10-fish frame, headless, at most 1.5 × the floor", Fixed(OverFloor, 2) + " × the floor",
+            OverFloor <= 1.5);
+    return true;
+}
+
+// Every span writer this processor runs, each drawing the frame straight through the
+// rasterizer, beside ours (the runtime, with the writer it chose at its first draw) and
+// the floor, taking turns; then the runtime's choice with its own timings.
+bool WriterComparison(const Options& Opts, int Fish, int Width, int Height, const FishPictures& Pictures,
+                      std::ostream& Report, GoalRows& Goals, std::string& Error)
+{
+    const School Fishes = MakeSchool(Fish);
+    auto Ours = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
+    if (!Ours)
+        return false;
+    auto Floor = MakeFloorRenderer(Width, Height, Fishes, Pictures, WidestFloor());
+    const std::span<const raster::SpanWriter* const> Writers = raster::UsableWriters();
+    std::vector<std::unique_ptr<Renderer>> ByWriter;
+    std::vector<TimedCase> Cases = {{"ours", [&Ours] { return Ours->Frame(); }},
+                                    {"floor", [&Floor] { return Floor->Frame(); }}};
+    for (const raster::SpanWriter* Writer : Writers) {
+        ByWriter.push_back(MakeWriterRenderer(Width, Height, Fishes, Pictures, *Writer));
+        Renderer* Drawn = ByWriter.back().get();
+        Cases.push_back({raster::NameOf(*Writer), [Drawn] { return Drawn->Frame(); }});
+    }
+    // How long choosing takes, timed beside the frames.
+    Cases.push_back({"choice", [] { return raster::ChooseWriter().Chosen != nullptr; }});
+    std::vector<Timing> T;
+    const TimingPlan Plan{Opts.Quick ? 11 : 41, 10e6, 30e9};
+    if (!TimeInterleaved(Cases, Plan, T, Error))
+        return false;
+
+    const raster::WriterChoice& Choice = raster::DrawingWriter();
+    std::size_t Fastest = 2;
+    for (std::size_t K = 2; K < 2 + Writers.size(); ++K)
+        if (T[K].MedianNs < T[Fastest].MedianNs)
+            Fastest = K;
+    Report << "### Span writers: " << Fish << " fish, " << Width << "x" << Height << ", headless\n\n"
+           << "| writer | ns / frame | IQR / median | this / floor | this / fastest | |\n"
+           << "|---|---:|---:|---:|---:|---|\n";
+    for (std::size_t K = 0; K < 2 + Writers.size(); ++K) {
+        if (K == 1)
+            continue;
+        const bool Chosen = K >= 2 && Writers[K - 2] == Choice.Chosen;
+        const std::string Name = K == 0 ? "ours: the runtime, its chosen writer" : Cases[K].Name;
+        Report << "| " << Name << " | " << Fixed(T[K].MedianNs, 0) << " | " << Fixed(T[K].Spread * 100, 1) << "% | "
+               << Fixed(T[K].MedianNs / T[1].MedianNs, 3) << " | " << Fixed(T[K].MedianNs / T[Fastest].MedianNs, 3)
+               << " | " << (Chosen ? "chosen by the runtime" : "") << (Chosen && K == Fastest ? "; " : "")
+               << (K == Fastest ? "fastest here" : "") << " |\n";
+    }
+    Report << "| floor, " << FloorName(WidestFloor()) << " | " << Fixed(T[1].MedianNs, 0) << " | "
+           << Fixed(T[1].Spread * 100, 1) << "% | 1.000 | " << Fixed(T[1].MedianNs / T[Fastest].MedianNs, 3)
+           << " | |\n\n";
+    // Within the chosen one's own spread of the fastest counts as as fast.
+    std::size_t ChosenCase = Fastest;
+    for (std::size_t K = 0; K < Writers.size(); ++K)
+        if (Writers[K] == Choice.Chosen)
+            ChosenCase = K + 2;
+    const double OverFastest = T[ChosenCase].MedianNs / T[Fastest].MedianNs;
+    AddGoal(Goals, "the writer used never slower than another usable one",
+            std::string(raster::NameOf(*Choice.Chosen)) + " chosen, " + Fixed(OverFastest, 3) + " × the fastest (" +
+                Cases[Fastest].Name + ")",
+            OverFastest <= 1.0 + T[ChosenCase].Spread);
+    Report << "The runtime chose **" << raster::NameOf(*Choice.Chosen) << "** at its first draw";
+    if (Choice.Timed) {
+        Report << ", timing each writer over its spans (best of its rounds, ns):";
+        for (std::size_t K = 0; K < Writers.size(); ++K)
+            Report << (K == 0 ? " " : ", ") << raster::NameOf(*Writers[K]) << " " << Fixed(Choice.Ns[K], 0);
+        Report << ". Choosing takes " << Fixed(T.back().MedianNs / 1e3, 1) << " µs.\n\n";
+    } else {
+        Report << ", the widest, without timing: this thread has no processor-time clock.\n\n";
+    }
     return true;
 }
 
 // ns per frame and per covered pixel from 10 to 10,000 fish at two target sizes. The
 // fish keep their clip-space sizes, so each covers the same fraction of either target.
-bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Report, GoalRows& Goals, std::string& Error)
 {
+    double Worst[2] = {0.0, 0.0};
     const int Sizes[2][2] = {{308, 327}, {1920, 1080}};
     const int Counts[4] = {10, 100, 1000, 10000};
     const std::string DataPath = Opts.Results + "/scaling.dat";
@@ -199,11 +291,16 @@ bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Re
                    << Fixed(T[3].MedianNs / Px, 3) << " | " << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << " | "
                    << Fixed(T[0].MedianNs / T[2].MedianNs, 3) << " | " << Fixed(T[0].MedianNs / T[3].MedianNs, 3)
                    << " |\n";
+            Worst[S] = std::max(Worst[S], T[0].MedianNs / T[1].MedianNs);
             Data << Width << "x" << Height << " " << Count << " " << Covered << " " << T[0].MedianNs << " "
                  << T[1].MedianNs << " " << T[2].MedianNs << " " << T[3].MedianNs << "\n";
             std::cerr << "  scaling " << Width << "x" << Height << " " << Count << " fish done\n";
         }
         Data << "\n\n";
+        AddGoal(Goals,
+                "per covered pixel at most 1.5 × the floor, 10 to 10,000 fish, " + std::to_string(Width) + " × " +
+                    std::to_string(Height),
+                "at most " + Fixed(Worst[S], 2) + " × the floor", Worst[S] <= 1.5);
     }
     Report << "\n";
     if (!Data.flush()) {
@@ -278,7 +375,7 @@ bool StartupAndMirror(const Options& Opts, std::ostream& Report, std::string& Er
 }
 
 // Heap allocations over many of the program's frames through our runtime.
-bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std::string& Error)
+bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, GoalRows& Goals, std::string& Error)
 {
     constexpr int Frames = 1000;
     const School Fishes = MakeSchool(10);
@@ -296,6 +393,8 @@ bool AllocationsPerFrame(const FishPictures& Pictures, std::ostream& Report, std
     const std::uint64_t Made = allocationcounter::AllocationsSoFar() - Before;
     Report << "### Allocations\n\nHeap allocations (operator new, malloc, calloc, realloc) in " << Frames
            << " frames through our runtime: **" << Made << "**.\n\n";
+    AddGoal(Goals, "no allocation a frame", std::to_string(Made) + " in " + std::to_string(Frames) + " frames",
+            Made == 0);
     return true;
 }
 
@@ -346,7 +445,17 @@ bool AgainstFloor(const Options& Opts, const FishPictures& Pictures, std::string
     return true;
 }
 
-// One renderer's frame alone, over and over, for callgrind or perf to look at.
+const raster::SpanWriter* UsableWriterNamed(const std::string& Name)
+{
+    for (const raster::SpanWriter* Writer : raster::UsableWriters())
+        if (Name == raster::NameOf(*Writer))
+            return Writer;
+    return nullptr;
+}
+
+// One renderer's frame alone, over and over, for callgrind or perf to look at: ours,
+// floor, pixman, sdl, or the frame straight through the rasterizer with the span writer
+// of that name.
 bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Error)
 {
     const School Fishes = MakeSchool(Opts.ProfileFish);
@@ -361,8 +470,10 @@ bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Err
         Chosen = MakePixmanRenderer(Width, Height, Fishes, Pictures, Error);
     else if (Opts.ProfileRenderer == "sdl")
         Chosen = MakeSdlRenderer(Width, Height, Fishes, Pictures, Error);
+    else if (const raster::SpanWriter* Writer = UsableWriterNamed(Opts.ProfileRenderer))
+        Chosen = MakeWriterRenderer(Width, Height, Fishes, Pictures, *Writer);
     else
-        Error = "no renderer called " + Opts.ProfileRenderer;
+        Error = "no renderer or usable span writer called " + Opts.ProfileRenderer;
     if (!Chosen)
         return false;
     for (int I = 0; I < Opts.ProfileFrames; ++I)
@@ -370,6 +481,8 @@ bool Profile(const Options& Opts, const FishPictures& Pictures, std::string& Err
             Error = "a frame failed";
             return false;
         }
+    if (Opts.ProfileRenderer == "ours")
+        std::cout << "the runtime's span writer: " << raster::NameOf(*raster::DrawingWriter().Chosen) << "\n";
     return true;
 }
 
@@ -407,6 +520,11 @@ std::string MachineLine()
 
 int Run(const Options& Opts)
 {
+    if (Opts.ListWriters) {
+        for (const raster::SpanWriter* Writer : raster::UsableWriters())
+            std::cout << raster::NameOf(*Writer) << "\n";
+        return 0;
+    }
     // Headless: the device needs a window but nothing is shown.
     if (setenv("SDL_VIDEODRIVER", "dummy", 1) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "SDL_Init: " << SDL_GetError() << "\n";
@@ -421,6 +539,18 @@ int Run(const Options& Opts)
             std::cerr << "fishtank_bench: " << Error << "\n";
         return Written ? 0 : 1;
     }
+    if (Opts.Writers) {
+        std::ostringstream Table;
+        GoalRows Unused;
+        const bool Timed = LoadPictures(Opts.Assets, Pictures, Error) &&
+                           WriterComparison(Opts, Opts.ProfileFish, Opts.ProfileWidth, Opts.ProfileHeight, Pictures,
+                                            Table, Unused, Error);
+        SDL_Quit();
+        std::cout << Table.str();
+        if (!Timed)
+            std::cerr << "fishtank_bench: " << Error << "\n";
+        return Timed ? 0 : 1;
+    }
     if (Opts.ProfileFrames > 0 || Opts.AgainstFloor) {
         const bool Profiled = LoadPictures(Opts.Assets, Pictures, Error) &&
                               (Opts.AgainstFloor ? AgainstFloor(Opts, Pictures, Error) : Profile(Opts, Pictures, Error));
@@ -431,11 +561,16 @@ int Run(const Options& Opts)
     }
     std::ostringstream Report;
     Report << "## Benchmark results\n\n" << MachineLine() << "\n\n";
-    const bool Ok = LoadPictures(Opts.Assets, Pictures, Error) && FrameComparison(Opts, Pictures, Report, Error) &&
-                    AllocationsPerFrame(Pictures, Report, Error) && StartupAndMirror(Opts, Report, Error) &&
-                    Scaling(Opts, Pictures, Report, Error);
+    GoalRows Met;
+    const bool Ok = LoadPictures(Opts.Assets, Pictures, Error) && FrameComparison(Opts, Pictures, Report, Met, Error) &&
+                    WriterComparison(Opts, 10, 308, 327, Pictures, Report, Met, Error) &&
+                    AllocationsPerFrame(Pictures, Report, Met, Error) && StartupAndMirror(Opts, Report, Error) &&
+                    Scaling(Opts, Pictures, Report, Met, Error);
     SDL_Quit();
-    Report << "At the end: " << LoadLine() << ".\n";
+    Report << "### Against the goals, headless\n\n| goal | measured | |\n|---|---|---|\n";
+    for (const std::string& Row : Met)
+        Report << Row << "\n";
+    Report << "\nAt the end: " << LoadLine() << ".\n";
     std::cout << Report.str();
     if (!Ok) {
         std::cerr << "fishtank_bench: " << Error << "\n";
@@ -457,7 +592,8 @@ int main(int Argc, char** Argv)
     bench::Options Opts;
     if (!bench::ParseOptions(Argc, Argv, Opts)) {
         std::cerr << "usage: fishtank_bench [--quick] [--assets DIR] [--results DIR]\n"
-                     "                      [--profile ours|floor|pixman|sdl FRAMES | --against-floor]\n"
+                     "                      [--profile ours|floor|pixman|sdl|WRITER FRAMES | --against-floor |\n"
+                     "                       --writers | --list-writers]\n"
                      "                      [--fish N] [--size WxH]\n"
                      "                      [--write-sprite FILE.bmp]\n";
         return 2;

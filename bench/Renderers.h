@@ -1,12 +1,17 @@
 // The same frame drawn three ways: through our Direct3D 8 runtime as the program draws
-// it, with pixman, and with SDL2's software renderer; and its floor. Each owns its target
-// and the ten textures; Frame() draws the whole frame once and is false if anything failed.
+// it, with pixman, and with SDL2's software renderer; straight through the rasterizer
+// with each span writer; and its floor. Each owns its target and the ten textures;
+// Frame() draws the whole frame once and is false if anything failed.
 #pragma once
 
 #include "Fixtures.h"
 
 #include <memory>
 #include <string>
+
+namespace raster {
+struct SpanWriter;
+}
 
 namespace bench {
 
@@ -24,6 +29,11 @@ std::unique_ptr<Renderer> MakePixmanRenderer(int Width, int Height, const School
                                              const FishPictures& Pictures, std::string& Error);
 std::unique_ptr<Renderer> MakeSdlRenderer(int Width, int Height, const School& Fishes,
                                           const FishPictures& Pictures, std::string& Error);
+
+// The frame straight through the rasterizer with one span writer (WriterRenderer.cpp),
+// without the device's calls.
+std::unique_ptr<Renderer> MakeWriterRenderer(int Width, int Height, const School& Fishes,
+                                             const FishPictures& Pictures, const raster::SpanWriter& Writer);
 
 // The floor (FloorRenderer.cpp): the frame's unavoidable memory traffic alone, with
 // vectors of the given width.

@@ -11,12 +11,12 @@
 # then start-up to the first frame and peak memory of the program and of a bare SDL2
 # window of its size (fishtank_startup), taking turns.
 # Usage: bench/inwindow.sh [BUILD_DIR] [RUNS] [WINDOWS_BUILD_DIR]   (BUILD_DIR holds
-# fishtank, D3d8.so and the benchmark's programs; default build-bench, 3 runs;
+# fishtank, D3d8.so and the benchmark's programs; default build, 3 runs;
 # WINDOWS_BUILD_DIR holds fishtank.exe, default build-windows)
 set -eu
 
 Root=$(cd "$(dirname "$0")/.." && pwd)
-Build=$(cd "${1:-$Root/build-bench}" && pwd)
+Build=$(cd "${1:-$Root/build}" && pwd)
 Runs=${2:-3}
 Windows=$(cd "${3:-$Root/build-windows}" && pwd)
 Seconds=5
@@ -27,7 +27,10 @@ cleanup() {
     [ -n "$XvfbPid" ] && kill "$XvfbPid" 2>/dev/null || true
     rm -rf "$Work"
 }
-trap cleanup EXIT INT TERM
+# A signal ends the script, which then cleans up on its way out.
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 Sprite=""
 for Candidate in /usr/libexec/installed-tests/SDL2/testsprite2 /usr/lib/*/installed-tests/SDL2/testsprite2 \
@@ -193,6 +196,15 @@ awk -v f="$Fish" -v fc="$FishCpu" -v fx="$FishServer" -v p="$Present" -v pc="$Pr
 echo
 echo "fishtank.exe under Wine, run by run: $(tr '\n' ' ' <"$Work/wine.all")(as Wine comes)," \
      "$(tr '\n' ' ' <"$Work/csmt.all")(command-stream thread off)"
+echo
+echo "### Against the goals, in a window"
+echo
+echo "| goal | measured | |"
+echo "|---|---|---|"
+awk -v f="$Fish" -v fc="$FishCpu" -v h="$Headless" -v w="$Wine" 'BEGIN {
+    printf "| in its window, processor time a frame at most the headless frame'"'"'s + 25 µs | %.1f against %.1f + 25 µs | %s |\n", fc, h / 1e3, (fc <= h / 1e3 + 25 ? "met" : "**not met**")
+    printf "| frame rate at least 20 × fishtank.exe'"'"'s under Wine, same Xvfb, alternated | %.1f × | %s |\n", f / w, (f / w >= 20 ? "met" : "**not met**")
+}'
 echo
 echo "### Start-up and memory ($Runs runs each, alternated, medians)"
 echo

@@ -41,7 +41,7 @@ case "${1:-}" in
     ;;
   --tests)
     packages+=("${web[@]}" "${web_tests[@]}")
-    packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox)
+    packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox linux-perf)
     # The package and what checks it: lintian and the desktop entry's validator.
     packages+=("${packaging[@]}" lintian desktop-file-utils)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks

@@ -5,21 +5,22 @@
 # ways of presenting a frame to a canvas (present.html); then the program on its page
 # (page.mjs): its rate, its meter, and the processor time of the page's thread. Writes
 # results/web.md.
-# Builds the native benchmark in build-bench (RelWithDebInfo, as bench/run.sh) and the
-# web one in build-web-bench (Release, as the page is served), and installs the page
-# tests' node packages where they are missing.
+# Builds the native benchmark with the default preset (RelWithDebInfo, in build/, as
+# bench/run.sh) and the web one with the web-bench preset (Release, as the page is
+# served, in build-web-bench/), and installs the page tests' node packages where they
+# are missing.
 # Usage: bench/web/run.sh [RUNS]   (default 5)
 set -eu
 Root=$(cd "$(dirname "$0")/../.." && pwd)
 Runs=${1:-5}
-Native=$Root/build-bench
+Native=$Root/build
 Web=$Root/build-web-bench
 
-cmake -S "$Root" -B "$Native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFISHTANK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$Native" --target fishtank_bench -j2 >/dev/null
-cmake -S "$Root" -B "$Web" --toolchain "$Root/cmake/emscripten.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DFISHTANK_BUILD_TESTS=OFF -DFISHTANK_BUILD_BENCH=ON >/dev/null
-cmake --build "$Web" --target fishtank_web_bench fishtank -j2 >/dev/null
+cd "$Root"
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)" --target fishtank_bench >/dev/null
+cmake --preset web-bench >/dev/null
+cmake --build --preset web-bench -j"$(nproc)" >/dev/null
 [ -d "$Root/tests/web/node_modules/playwright-core" ] ||
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$Root/tests/web" --no-audit --no-fund --loglevel=error
 

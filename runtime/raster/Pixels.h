@@ -142,7 +142,8 @@ template <PixelFormat Format, bool Blend> inline void PutPixel(std::uint8_t* Out
         Store32(Out, (Old & 0xFF000000u) | Rgb);
     } else {
         const std::uint16_t Old = Load16(Out);
-        const std::uint16_t Colour = Blend && Alpha != 255 ? Blend16<Format>(Texel, Old, Alpha) : Narrow16<Format>(Texel);
+        const std::uint16_t Colour =
+            Blend && Alpha != 255 ? Blend16<Format>(Texel, Old, Alpha) : Narrow16<Format>(Texel);
         Store16(Out, static_cast<std::uint16_t>((Old & Packed16<Format>::Unused) | Colour));
     }
 }

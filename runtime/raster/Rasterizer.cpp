@@ -46,16 +46,16 @@
 namespace raster {
 namespace {
 
-// Every writer this build has that this processor runs, in the order of the list
-// below: the last is the fastest.
+// Every writer this build has that this processor runs, in the order of the list below.
 struct WriterList
 {
-    std::array<const SpanWriter*, 4> Writers{};
+    std::array<const SpanWriter*, MaxWriters> Writers{};
     std::size_t Count = 0;
 
     WriterList()
     {
-        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Avx2Writer(), WasmSimdWriter()})
+        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Avx2GatherWriter(), Avx2Writer(),
+                                         Avx512GatherWriter(), Avx512Writer(), WasmSimdWriter()})
             if (Writer != nullptr && Writer->Usable())
                 Writers[Count++] = Writer;
     }
@@ -65,7 +65,7 @@ struct WriterList
 
 std::span<const SpanWriter* const> UsableWriters()
 {
-    // Asked of the processor once, the first time anything is drawn.
+    // Asked of the processor once.
     static const WriterList List;
     return {List.Writers.data(), List.Count};
 }
@@ -73,6 +73,12 @@ std::span<const SpanWriter* const> UsableWriters()
 const char* NameOf(const SpanWriter& Writer)
 {
     return Writer.Name;
+}
+
+const WriterChoice& DrawingWriter()
+{
+    static const WriterChoice Choice = ChooseWriter();
+    return Choice;
 }
 
 void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer)
@@ -83,7 +89,7 @@ void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer)
     // copy (its widest stores, here 64 bytes) beat filling every row with the writer.
     std::int64_t RowBytes = Dest.Width;
     if (Dest.Format == PixelFormat::X8R8G8B8) {
-        const SpanWriter& Fill = Writer != nullptr ? *Writer : *UsableWriters().back();
+        const SpanWriter& Fill = Writer != nullptr ? *Writer : *DrawingWriter().Chosen;
         Fill.Fill32(Dest.Bits, Dest.Width, Colour);
         RowBytes *= 4;
     } else {

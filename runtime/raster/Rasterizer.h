@@ -4,6 +4,8 @@
 // and hands over only what is described here.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -57,10 +59,35 @@ bool MeasureTexels(const Texture& Source, RowExtent* Rows);
 // All of them give the same pixels.
 struct SpanWriter;
 
-// The span writers this build has and this processor runs, plain C++ first; drawing
-// uses the last, the one with the widest instructions, unless told otherwise.
+// The span writers this build has and this processor runs, plain C++ first, the widest
+// last.
 std::span<const SpanWriter* const> UsableWriters();
 const char* NameOf(const SpanWriter& Writer);
+
+// No build has more writers than this.
+constexpr std::size_t MaxWriters = 8;
+
+// Which writer draws where none is named. Each usable writer is timed over one small
+// fixed set of spans of the program's kind (sprite rows of alpha 0 and 255 at one to two
+// texels a pixel, and magnified), the writers taking turns over a few rounds, and the one
+// with the least best time is taken: the processor, not the width of its vectors, says
+// which is fastest. Where the clock is too coarse to tell them apart (a browser's) the
+// widest is taken.
+struct WriterChoice
+{
+    const SpanWriter* Chosen;
+    // Each usable writer's best time over the spans, in ns, in the order of UsableWriters;
+    // zero where nothing was timed.
+    std::array<double, MaxWriters> Ns;
+    bool Timed;
+};
+
+// Times the usable writers now and chooses among them. Allocates nothing; takes well
+// under a millisecond.
+WriterChoice ChooseWriter();
+
+// The choice drawing uses: made once, the first time anything is drawn or this is asked.
+const WriterChoice& DrawingWriter();
 
 enum class CullMode : std::uint8_t { None, Clockwise, CounterClockwise };
 enum class AddressMode : std::uint8_t { Wrap, Mirror, Clamp };
@@ -73,7 +100,7 @@ struct DrawState
     // Off: the texel replaces the pixel. On: source alpha over the pixel
     // (SRCALPHA, INVSRCALPHA).
     bool AlphaBlend = false;
-    // Null: the last of UsableWriters().
+    // Null: the one DrawingWriter() chose.
     const SpanWriter* Writer = nullptr;
 };
 
@@ -88,8 +115,8 @@ struct Vertex
     float V;
 };
 
-// Fills the whole target with an A8R8G8B8 colour, through Writer (null: the last of
-// UsableWriters()).
+// Fills the whole target with an A8R8G8B8 colour, through Writer (null: the one
+// DrawingWriter() chose).
 void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer = nullptr);
 
 // Draws one triangle, vertices in the order given (clockwise on screen is front

@@ -105,13 +105,18 @@ template <bool HasSpans, bool Narrowed>
 void WriteRows(const Context& Ctx, const Setup& S, RowSpans* Spans, const ColumnCuts& Cuts, const std::int32_t* Columns,
                std::int64_t Left, std::int64_t Right, std::int64_t Top, std::int64_t Bottom)
 {
-    const Sampler& Tex = Ctx.Tex;
-    const ColumnsWriter Write = Ctx.Writer.Columns[FormatIndex(Ctx.Dest.Format)][MixIndex(Ctx.Mixing)];
+    // Copies, so that they stay in registers across the calls to the writer, which might
+    // otherwise have changed them for all the compiler knows.
+    const Sampler Tex = Ctx.Tex;
+    const ColumnsWriter Write = Ctx.Columns;
+    const std::int64_t Pitch = Ctx.Dest.Pitch;
+    const QuotientStep Down = S.V.Down;
+    const std::int64_t Den = S.V.Den;
     const std::int64_t PixelBytes = Ctx.Dest.Format == PixelFormat::X8R8G8B8 ? 4 : 2;
     Quotient V = S.V.At(Left, Top);
     // Rows and columns from here on count from the top left of the box.
-    std::uint8_t* RowOut = Ctx.Dest.Bits + Top * Ctx.Dest.Pitch + Left * PixelBytes;
-    for (std::int64_t J = Top; J <= Bottom; ++J, RowOut += Ctx.Dest.Pitch) {
+    std::uint8_t* RowOut = Ctx.Dest.Bits + Top * Pitch + Left * PixelBytes;
+    for (std::int64_t J = Top; J <= Bottom; ++J, RowOut += Pitch) {
         std::int64_t First = 0;
         std::int64_t Last = Right - Left;
         if constexpr (HasSpans) {
@@ -121,12 +126,13 @@ void WriteRows(const Context& Ctx, const Setup& S, RowSpans* Spans, const Column
             First -= Left;
             Last -= Left;
         }
-        const std::int64_t TexelRow = Addressed(V.Q, Tex.Height, Tex.AddressV);
-        Advance(V, S.V.Down, S.V.Den);
+        const std::int64_t SourceRow = Addressed(V.Q, Tex.Height, Tex.AddressV);
+        Advance(V, Down, Den);
         if constexpr (Narrowed)
-            Cuts.Narrow(Tex.Rows[TexelRow], First, Last);
+            Cuts.Narrow(Tex.Rows[SourceRow], First, Last);
         if (First <= Last)
-            Write(RowOut + First * PixelBytes, Tex.Bits + TexelRow * Tex.Pitch, Columns + First, Last - First + 1);
+            Write(RowOut + First * PixelBytes, {Tex.Bits + SourceRow * Tex.Pitch, Tex.Width}, Columns + First,
+                  Last - First + 1);
     }
 }
 

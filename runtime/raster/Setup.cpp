@@ -6,6 +6,36 @@
 namespace raster {
 namespace {
 
+// The loops that draw into a target of Format: the writer's own for X8R8G8B8, the
+// portable ones for 16 bits.
+struct SpanLoops
+{
+    ColumnsWriter Columns;
+    SteppedWriter Stepped;
+};
+
+template <PixelFormat Format, int... MixIndices>
+SpanLoops PortableLoops(Mix Mixing, std::integer_sequence<int, MixIndices...>)
+{
+    constexpr SpanLoops Table[] = {{PortableColumns<Format, static_cast<Mix>(MixIndices)>,
+                                    Stepped<Format, PortableColumns<Format, static_cast<Mix>(MixIndices)>>}...};
+    return Table[MixIndex(Mixing)];
+}
+
+SpanLoops LoopsFor(const SpanWriter& Writer, PixelFormat Format, Mix Mixing)
+{
+    constexpr auto Mixes = std::make_integer_sequence<int, MixCount>{};
+    switch (Format) {
+    case PixelFormat::X8R8G8B8:
+        break;
+    case PixelFormat::R5G6B5:
+        return PortableLoops<PixelFormat::R5G6B5>(Mixing, Mixes);
+    case PixelFormat::X1R5G5B5:
+        return PortableLoops<PixelFormat::X1R5G5B5>(Mixing, Mixes);
+    }
+    return {Writer.Columns[MixIndex(Mixing)], Writer.Stepped[MixIndex(Mixing)]};
+}
+
 // Where the texture is null every texel reads as opaque black.
 constexpr std::uint8_t OpaqueBlack[4] = {0, 0, 0, 0xFF};
 
@@ -69,10 +99,11 @@ ScreenVertex Lerp(const ScreenVertex& A, const ScreenVertex& B, double T)
 
 Context MakeContext(const Target& Dest, const Texture* Source, const DrawState& State)
 {
-    const SpanWriter& Writer = State.Writer != nullptr ? *State.Writer : *UsableWriters().back();
+    const SpanWriter& Writer = State.Writer != nullptr ? *State.Writer : *DrawingWriter().Chosen;
     const Sampler Tex = MakeSampler(Source, State);
     const Mix Mixing = !State.AlphaBlend ? Mix::Copy : Tex.BinaryAlpha ? Mix::Select : Mix::Blend;
-    return {Dest, Tex, Mixing, Writer};
+    const SpanLoops Loops = LoopsFor(Writer, Dest.Format, Mixing);
+    return {Dest, Tex, Mixing, Loops.Columns, Loops.Stepped};
 }
 
 bool Drawable(const Target& Dest)

@@ -37,13 +37,14 @@ struct Sampler
     bool BinaryAlpha;      // every alpha 0 or 255
 };
 
-// What stays fixed over one draw call.
+// What stays fixed over one draw call, the writer's loops for its target and mix among it.
 struct Context
 {
     const Target& Dest;
     Sampler Tex;
     Mix Mixing;
-    const SpanWriter& Writer;
+    ColumnsWriter Columns;
+    SteppedWriter Stepped;
 };
 
 Context MakeContext(const Target& Dest, const Texture* Source, const DrawState& State);

@@ -1,6 +1,4 @@
-// The span writer with SSE2: four X8R8G8B8 pixels at a time. 16-bit targets take the
-// portable writer's loops.
-#include "Pixels.h"
+// The span writer with SSE2: four X8R8G8B8 pixels at a time, each texel loaded on its own.
 #include "SpanWriter.h"
 
 #if defined(__SSE2__)
@@ -60,35 +58,22 @@ void StoreFour(std::uint8_t* P, __m128i Pixels)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(P), Pixels);
 }
 
-__m128i TexelAt(const std::uint8_t* Row, std::int64_t Column)
+__m128i TexelAt(TexelRow Row, std::int64_t Column)
 {
-    return _mm_cvtsi32_si128(static_cast<int>(Load32(Row + Column * 4)));
+    return _mm_cvtsi32_si128(static_cast<int>(Load32(Row.Bits + Column * 4)));
 }
 
-__m128i Gather(__m128i T0, __m128i T1, __m128i T2, __m128i T3)
+__m128i FetchFour(TexelRow Row, const std::int32_t* C)
 {
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(T0, T1), _mm_unpacklo_epi32(T2, T3));
+    const __m128i T01 = _mm_unpacklo_epi32(TexelAt(Row, C[0]), TexelAt(Row, C[1]));
+    const __m128i T23 = _mm_unpacklo_epi32(TexelAt(Row, C[2]), TexelAt(Row, C[3]));
+    return _mm_unpacklo_epi64(T01, T23);
 }
 
-void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
+template <Mix M> void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
 {
-    const __m128i Four = _mm_set1_epi32(static_cast<int>(Colour));
-    std::int64_t N = 0;
-    for (; N + 4 <= Count; N += 4)
-        StoreFour(Out + N * 4, Four);
-    for (; N < Count; ++N)
-        Store32(Out + N * 4, Colour);
-}
-
-template <Mix M>
-void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns, std::int64_t Count)
-{
-    const auto FetchFour = [Row](const std::int32_t* C) {
-        return Gather(TexelAt(Row, C[0]), TexelAt(Row, C[1]), TexelAt(Row, C[2]), TexelAt(Row, C[3]));
-    };
     if (Count < 4) {
-        for (std::int64_t N = 0; N < Count; ++N)
-            PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out + N * 4, Load32(Row + std::int64_t{Columns[N]} * 4));
+        PortableColumns<PixelFormat::X8R8G8B8, M>(Out, Row, Columns, Count);
         return;
     }
     // The last four pixels are worked out first, from pixels nothing has written yet,
@@ -96,60 +81,41 @@ void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t*
     // values, so no pixel is blended twice and no single-pixel tail (with its
     // unpredictable branches) is left.
     const std::int64_t Tail = (Count - 4) * 4;
-    const __m128i Last = MixFourPixels<M>(LoadFour(Out + Tail), FetchFour(Columns + Count - 4));
+    const __m128i Last = MixFourPixels<M>(LoadFour(Out + Tail), FetchFour(Row, Columns + Count - 4));
     for (std::int64_t N = 0; N + 4 < Count; N += 4)
-        StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), FetchFour(Columns + N)));
+        StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), FetchFour(Row, Columns + N)));
     StoreFour(Out + Tail, Last);
 }
 
-template <Mix M>
-void Stepped(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, SpanStep Step, std::int64_t Count)
+struct Sse2
 {
-    const auto Next = [Row, &U, &Step] {
-        const __m128i Texel = TexelAt(Row, U.Q);
-        Advance(U, Step);
-        return Texel;
-    };
-    std::int64_t N = 0;
-    for (; N + 4 <= Count; N += 4, Out += 16) {
-        const __m128i T0 = Next();
-        const __m128i T1 = Next();
-        const __m128i T2 = Next();
-        const __m128i T3 = Next();
-        StoreFour(Out, MixFourPixels<M>(LoadFour(Out), Gather(T0, T1, T2, T3)));
-    }
-    for (; N < Count; ++N, Out += 4) {
-        PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out, Load32(Row + U.Q * 4));
-        Advance(U, Step);
-    }
-}
+    static constexpr const char* Name = "SSE2";
 
-bool Always()
-{
-    return true;
-}
+    // Every x86-64 processor has it, and the build's baseline includes it.
+    static bool Usable() { return true; }
 
-SpanWriter Make()
-{
-    SpanWriter Made = *PortableWriter();
-    const int X8R8G8B8 = FormatIndex(PixelFormat::X8R8G8B8);
-    Made.Name = "SSE2";
-    Made.Fill32 = Fill32;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Copy)] = FromColumns<Mix::Copy>;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Blend)] = FromColumns<Mix::Blend>;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Select)] = FromColumns<Mix::Select>;
-    Made.Stepped[X8R8G8B8][MixIndex(Mix::Copy)] = Stepped<Mix::Copy>;
-    Made.Stepped[X8R8G8B8][MixIndex(Mix::Blend)] = Stepped<Mix::Blend>;
-    Made.Stepped[X8R8G8B8][MixIndex(Mix::Select)] = Stepped<Mix::Select>;
-    Made.Usable = Always;
-    return Made;
-}
+    static void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
+    {
+        if (Count < 4) {
+            PortableFill32(Out, Count, Colour);
+            return;
+        }
+        // The last four stored over whatever the final whole group stored the same.
+        const __m128i Four = _mm_set1_epi32(static_cast<int>(Colour));
+        for (std::int64_t N = 0; N + 4 < Count; N += 4)
+            StoreFour(Out + N * 4, Four);
+        StoreFour(Out + (Count - 4) * 4, Four);
+    }
+
+    template <Mix M> static constexpr ColumnsWriter Columns = FromColumns<M>;
+};
+
+constexpr SpanWriter Writer = MakeSpanWriter<Sse2>();
 
 } // namespace
 
 const SpanWriter* Sse2Writer()
 {
-    static const SpanWriter Writer = Make();
     return &Writer;
 }
 

@@ -1,7 +1,5 @@
 // The span writer with WebAssembly's 128-bit vectors: four X8R8G8B8 pixels at a time,
-// the SSE2 writer's method in WebAssembly's instructions. R5G6B5 targets take the
-// portable writer's loops.
-#include "Pixels.h"
+// the SSE2 writer's method in WebAssembly's instructions.
 #include "SpanWriter.h"
 
 #if defined(__wasm_simd128__)
@@ -57,91 +55,60 @@ void StoreFour(std::uint8_t* P, v128_t Pixels)
     wasm_v128_store(P, Pixels);
 }
 
-std::int32_t TexelAt(const std::uint8_t* Row, std::int64_t Column)
+std::int32_t TexelAt(TexelRow Row, std::int64_t Column)
 {
-    return static_cast<std::int32_t>(Load32(Row + Column * 4));
+    return static_cast<std::int32_t>(Load32(Row.Bits + Column * 4));
 }
 
-void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
+v128_t FetchFour(TexelRow Row, const std::int32_t* C)
 {
-    const v128_t Four = wasm_i32x4_splat(static_cast<std::int32_t>(Colour));
-    std::int64_t N = 0;
-    for (; N + 4 <= Count; N += 4)
-        StoreFour(Out + N * 4, Four);
-    for (; N < Count; ++N)
-        Store32(Out + N * 4, Colour);
+    return wasm_i32x4_make(TexelAt(Row, C[0]), TexelAt(Row, C[1]), TexelAt(Row, C[2]), TexelAt(Row, C[3]));
 }
 
-template <Mix M>
-void FromColumns(std::uint8_t* Out, const std::uint8_t* Row, const std::int32_t* Columns, std::int64_t Count)
+template <Mix M> void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
 {
-    const auto FetchFour = [Row](const std::int32_t* C) {
-        return wasm_i32x4_make(TexelAt(Row, C[0]), TexelAt(Row, C[1]), TexelAt(Row, C[2]), TexelAt(Row, C[3]));
-    };
     if (Count < 4) {
-        for (std::int64_t N = 0; N < Count; ++N)
-            PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out + N * 4, Load32(Row + std::int64_t{Columns[N]} * 4));
+        PortableColumns<PixelFormat::X8R8G8B8, M>(Out, Row, Columns, Count);
         return;
     }
     // As in the SSE2 writer: the last four first, from pixels nothing has written yet,
     // stored last over whatever the final whole group wrote the same.
     const std::int64_t Tail = (Count - 4) * 4;
-    const v128_t Last = MixFourPixels<M>(LoadFour(Out + Tail), FetchFour(Columns + Count - 4));
+    const v128_t Last = MixFourPixels<M>(LoadFour(Out + Tail), FetchFour(Row, Columns + Count - 4));
     for (std::int64_t N = 0; N + 4 < Count; N += 4)
-        StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), FetchFour(Columns + N)));
+        StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), FetchFour(Row, Columns + N)));
     StoreFour(Out + Tail, Last);
 }
 
-template <Mix M>
-void Stepped(std::uint8_t* Out, const std::uint8_t* Row, SpanTexel U, SpanStep Step, std::int64_t Count)
+struct WasmSimd
 {
-    const auto Next = [Row, &U, &Step] {
-        const std::int32_t Texel = TexelAt(Row, U.Q);
-        Advance(U, Step);
-        return Texel;
-    };
-    std::int64_t N = 0;
-    for (; N + 4 <= Count; N += 4, Out += 16) {
-        const std::int32_t T0 = Next();
-        const std::int32_t T1 = Next();
-        const std::int32_t T2 = Next();
-        const std::int32_t T3 = Next();
-        StoreFour(Out, MixFourPixels<M>(LoadFour(Out), wasm_i32x4_make(T0, T1, T2, T3)));
-    }
-    for (; N < Count; ++N, Out += 4) {
-        PutPixel<PixelFormat::X8R8G8B8, Blends(M)>(Out, Load32(Row + U.Q * 4));
-        Advance(U, Step);
-    }
-}
+    static constexpr const char* Name = "SIMD128";
 
-// A WebAssembly module compiled with these instructions does not load where they are
-// missing, so wherever this runs, they are there.
-bool Always()
-{
-    return true;
-}
+    // A WebAssembly module compiled with these instructions does not load where they
+    // are missing, so wherever this runs, they are there.
+    static bool Usable() { return true; }
 
-SpanWriter Make()
-{
-    SpanWriter Made = *PortableWriter();
-    const int X8R8G8B8 = FormatIndex(PixelFormat::X8R8G8B8);
-    Made.Name = "SIMD128";
-    Made.Fill32 = Fill32;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Copy)] = FromColumns<Mix::Copy>;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Blend)] = FromColumns<Mix::Blend>;
-    Made.Columns[X8R8G8B8][MixIndex(Mix::Select)] = FromColumns<Mix::Select>;
-    Made.Stepped[X8R8G8B8][MixIndex(Mix::Copy)] = Stepped<Mix::Copy>;
-    Made.Stepped[X8R8G8B8][MixIndex(Mix::Blend)] = Stepped<Mix::Blend>;
-    Made.Stepped[X8R8G8B8][MixIndex(Mix::Select)] = Stepped<Mix::Select>;
-    Made.Usable = Always;
-    return Made;
-}
+    static void Fill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t Colour)
+    {
+        if (Count < 4) {
+            PortableFill32(Out, Count, Colour);
+            return;
+        }
+        const v128_t Four = wasm_i32x4_splat(static_cast<std::int32_t>(Colour));
+        for (std::int64_t N = 0; N + 4 < Count; N += 4)
+            StoreFour(Out + N * 4, Four);
+        StoreFour(Out + (Count - 4) * 4, Four);
+    }
+
+    template <Mix M> static constexpr ColumnsWriter Columns = FromColumns<M>;
+};
+
+constexpr SpanWriter Writer = MakeSpanWriter<WasmSimd>();
 
 } // namespace
 
 const SpanWriter* WasmSimdWriter()
 {
-    static const SpanWriter Writer = Make();
     return &Writer;
 }
 

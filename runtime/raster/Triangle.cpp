@@ -18,8 +18,7 @@ void ShadeExactRun(const Context& Ctx, const Setup& S, bool Inside, std::uint8_t
     const Sampler& Tex = Ctx.Tex;
     if (Inside && S.V.Right.Q == 0 && S.V.Right.R == 0) {
         // One texel row: the column is the only thing that moves.
-        Ctx.Writer.Stepped[FormatIndex(Format)][MixIndex(Ctx.Mixing)](Out, Tex.Bits + V.Q * Tex.Pitch, U, S.U.RightInSpan,
-                                                             Count);
+        Ctx.Stepped(Out, {Tex.Bits + V.Q * Tex.Pitch, Tex.Width}, U, S.U.RightInSpan, Count);
     } else if (Inside) {
         for (std::int64_t N = 0; N < Count; ++N, Out += BytesPerPixel<Format>) {
             PutPixel<Format, Blend>(Out, Load32(Tex.Bits + V.Q * Tex.Pitch + U.Q * 4));

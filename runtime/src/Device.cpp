@@ -81,7 +81,7 @@ HRESULT Device::Create(IDirect3D8* Direct3D, const PresentationOps& Ops, const D
     const FrameBuffer Frame = {Fresh->FBackBuffer.Bits, Fresh->FBackBuffer.Pitch,
                                static_cast<std::int32_t>(Setup.Width), static_cast<std::int32_t>(Setup.Height),
                                RasterFormat(Setup.Format)};
-    Fresh->FPresenter = Ops.Open(Frame);
+    Fresh->FPresenter = Ops.Open(Frame, Setup.SwapEffect == D3DSWAPEFFECT_DISCARD);
     if (Fresh->FPresenter == nullptr) {
         Fresh->Release();
         return D3DERR_NOTAVAILABLE;
@@ -156,7 +156,10 @@ HRESULT Device::Present(CONST RECT* SourceRect, CONST RECT* DestRect, HWND DestW
     if (FBackBuffer.Locked)
         return D3DERR_INVALIDCALL;
     const std::uint32_t Window = DestWindowOverride ? DestWindowOverride.Value : FSetup.Window;
-    switch (FOps.Present(FPresenter, Window, PresentRects{SourceRect, DestRect})) {
+    // Surfaces of the back buffer see it through FBackBuffer wherever the presenter
+    // moves it; none is locked now.
+    const PresentStatus Status = FOps.Present(FPresenter, Window, PresentRects{SourceRect, DestRect}, FBackBuffer.Bits);
+    switch (Status) {
     case PresentStatus::Shown:
     case PresentStatus::NotVisible:
         return D3D_OK;

@@ -21,8 +21,8 @@ struct DesktopMode
     std::uint32_t BitsPerPixel;
 };
 
-// A back buffer as the presenter reads it. Its pixels stay where they are for the
-// presenter's whole life.
+// A back buffer in the device's own memory, which stays where it is for the presenter's
+// whole life.
 struct FrameBuffer
 {
     std::uint8_t* Bits;
@@ -60,10 +60,15 @@ struct PresentationOps
     // is no such window.
     bool (*GetClientSize)(std::uint32_t Window, std::int32_t* Width, std::int32_t* Height);
     // Everything a device needs to present Frame, prepared once so that presenting
-    // allocates nothing; null on failure.
-    Presenter* (*Open)(const FrameBuffer& Frame);
-    // Copies the frame into the window's client area, scaled to fill it.
-    PresentStatus (*Present)(Presenter* Target, std::uint32_t Window, const PresentRects& Rects);
+    // allocates nothing; null on failure. Flip: a frame's pixels need not outlive its
+    // present (D3DSWAPEFFECT_DISCARD), so the presenter may have the device draw the next
+    // frame in memory of the presenter's, the frame's size and pitch, instead of its own.
+    Presenter* (*Open)(const FrameBuffer& Frame, bool Flip);
+    // Shows the frame at Bits (the device's own memory, or memory the presenter handed
+    // out) in the window's client area, scaled to fill it; then sets Bits to where the
+    // next frame is to be drawn, which stays valid until the next Present or Close.
+    PresentStatus (*Present)(Presenter* Target, std::uint32_t Window, const PresentRects& Rects,
+                             std::uint8_t*& Bits);
     void (*Close)(Presenter* Target);
 };
 

@@ -53,41 +53,108 @@ Difference Compare(const Frame& Ours, const Frame& Theirs)
     return Result;
 }
 
-std::size_t StrayPixels(const Frame& Source, const Frame& Window)
+int Distance(FrameFormat Format, std::uint32_t A, std::uint32_t B)
 {
-    const Layout& Pixels = LayoutOf(Source.Format);
-    // Source pixels from First to Last (inclusive) lie under window pixel N of Count.
-    const auto Under = [](int N, int Count, int SourceCount, int& First, int& Last) {
-        const double Scale = static_cast<double>(SourceCount) / Count;
-        First = std::max(0, static_cast<int>(std::floor(N * Scale - 0.5)));
-        Last = std::min(SourceCount - 1, static_cast<int>(std::ceil((N + 1) * Scale - 0.5)));
-    };
+    return ChannelDistance(LayoutOf(Format), A, B);
+}
+
+namespace {
+
+// Where window pixel N of Count samples a back buffer SourceCount pixels across.
+struct Taken
+{
+    int First;     // the pixel Nearest takes, or the first of the two at whose border it samples
+    int Last;      // the second of those two, or First again
+    int Low;       // the two pixels Bilinear blends (one, at the edges)
+    int High;
+    double Weight; // High's share
+};
+
+Taken TakenAt(int N, int Count, int SourceCount)
+{
+    // The centre of window pixel N lies A / D back buffer pixels in.
+    const long long A = (2LL * N + 1) * SourceCount;
+    const long long D = 2LL * Count;
+    Taken T{};
+    T.Last = std::min(SourceCount - 1, static_cast<int>(A / D));
+    T.First = A % D == 0 ? std::max(0, T.Last - 1) : T.Last;
+    // Measured from the centre of pixel 0 instead: (A - Count) / D.
+    const long long C = A - Count;
+    const long long Below = C >= 0 ? C / D : -((D - 1 - C) / D);
+    T.Weight = static_cast<double>(C - Below * D) / static_cast<double>(D);
+    T.Low = static_cast<int>(std::clamp<long long>(Below, 0, SourceCount - 1));
+    T.High = static_cast<int>(std::clamp<long long>(Below + 1, 0, SourceCount - 1));
+    return T;
+}
+
+bool TakenByNearest(const Frame& Source, const Taken& X, const Taken& Y, std::uint32_t Shown)
+{
+    for (const int J : {Y.First, Y.Last})
+        for (const int I : {X.First, X.Last})
+            if (ChannelDistance(LayoutOf(Source.Format), Source.At(I, J), Shown) == 0)
+                return true;
+    return false;
+}
+
+// How far a bilinear filter may be from the exact blend, in steps. With weights held to
+// 1/256, as llvmpipe holds them, each of its two blends may miss by half a step across
+// an edge that spans every step, and the result is rounded once more.
+constexpr double BilinearSlack = 2.0;
+
+bool TakenByBilinear(const Frame& Source, const Taken& X, const Taken& Y, std::uint32_t Shown)
+{
+    for (const Channel& C : LayoutOf(Source.Format).Channels) {
+        const auto Value = [&](int I, int J) { return static_cast<double>(C.Of(Source.At(I, J))); };
+        const double Top = Value(X.Low, Y.Low) * (1 - X.Weight) + Value(X.High, Y.Low) * X.Weight;
+        const double Bottom = Value(X.Low, Y.High) * (1 - X.Weight) + Value(X.High, Y.High) * X.Weight;
+        const double Blend = Top * (1 - Y.Weight) + Bottom * Y.Weight;
+        if (std::fabs(static_cast<double>(C.Of(Shown)) - Blend) > BilinearSlack)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t StrayPixels(const Frame& Source, const Frame& Window, Filter By)
+{
     std::size_t Stray = 0;
     for (int Y = 0; Y < Window.Height; ++Y) {
-        int Top = 0;
-        int Bottom = 0;
-        Under(Y, Window.Height, Source.Height, Top, Bottom);
+        const Taken Row = TakenAt(Y, Window.Height, Source.Height);
         for (int X = 0; X < Window.Width; ++X) {
-            int Left = 0;
-            int Right = 0;
-            Under(X, Window.Width, Source.Width, Left, Right);
-            bool Inside = true;
-            for (const Channel& C : Pixels.Channels) {
-                int Low = 1 << C.Bits;
-                int High = -1;
-                for (int J = Top; J <= Bottom; ++J)
-                    for (int I = Left; I <= Right; ++I) {
-                        const auto Value = static_cast<int>(C.Of(Source.At(I, J)));
-                        Low = std::min(Low, Value);
-                        High = std::max(High, Value);
-                    }
-                const auto Shown = static_cast<int>(C.Of(Window.At(X, Y)));
-                Inside = Inside && Shown >= Low - 1 && Shown <= High + 1;
-            }
-            Stray += Inside ? 0 : 1;
+            const Taken Column = TakenAt(X, Window.Width, Source.Width);
+            const std::uint32_t Shown = Window.At(X, Y);
+            const bool Given = By == Filter::Nearest ? TakenByNearest(Source, Column, Row, Shown)
+                                                     : TakenByBilinear(Source, Column, Row, Shown);
+            Stray += Given ? 0 : 1;
         }
     }
     return Stray;
+}
+
+Area PixelsUnder(const Frame& Source, int Width, int Height, int X, int Y)
+{
+    const Taken Column = TakenAt(X, Width, Source.Width);
+    const Taken Row = TakenAt(Y, Height, Source.Height);
+    return {std::min(Column.First, Column.Low), std::min(Row.First, Row.Low), std::max(Column.Last, Column.High),
+            std::max(Row.Last, Row.High)};
+}
+
+bool Uneven(const Frame& First, const Frame& Second, const Area& Under)
+{
+    for (const Channel& C : LayoutOf(First.Format).Channels) {
+        std::uint32_t Low = ~0u;
+        std::uint32_t High = 0;
+        for (const Frame* Source : {&First, &Second})
+            for (int J = Under.Top; J <= Under.Bottom; ++J)
+                for (int I = Under.Left; I <= Under.Right; ++I) {
+                    Low = std::min(Low, C.Of(Source->At(I, J)));
+                    High = std::max(High, C.Of(Source->At(I, J)));
+                }
+        if (High - Low > 1)
+            return true;
+    }
+    return false;
 }
 
 testsupport::Image Picture(const Frame& Source)

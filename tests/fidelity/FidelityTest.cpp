@@ -4,6 +4,7 @@
 // and every pair of frames is compared. docs/fidelity.md explains each kind of
 // difference these tests allow, and the scene that shows it.
 #include "Comparison.h"
+#include "Model.h"
 
 #include <Xvfb.h>
 #include <XWindows.h>
@@ -16,7 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,7 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using fidelity::Cause;
 using fidelity::Difference;
+using fidelity::Filter;
 using fidelity::Frame;
 using fidelity::FrameFormat;
 using fidelity::NameOf;
@@ -52,6 +57,17 @@ void PrintTo(const Desktop& Where, std::ostream* Out)
     *Out << Where.Name;
 }
 
+// The two runtimes: where each one's files go, and how its Present stretches
+// (docs/fidelity.md).
+struct Side
+{
+    const char* Folder;
+    Filter Stretch;
+};
+
+constexpr Side OurSide = {"ours", Filter::Nearest};
+constexpr Side WineSide = {"wine", Filter::Bilinear};
+
 // One line of scenes.txt.
 struct SceneEntry
 {
@@ -62,6 +78,11 @@ struct SceneEntry
 
     bool operator==(const SceneEntry&) const = default;
 };
+
+void PrintTo(const SceneEntry& Entry, std::ostream* Out)
+{
+    *Out << Entry.Name;
+}
 
 std::vector<SceneEntry> ReadScenes(const fs::path& Folder)
 {
@@ -78,6 +99,14 @@ std::string Percent(double Share)
     std::snprintf(Text, sizeof Text, "%.3f %%", 100.0 * Share);
     return Text;
 }
+
+// A scene's frames from both sides, and how far apart they are.
+struct Pair
+{
+    Frame Ours;
+    Frame Wine;
+    Difference Found;
+};
 
 class FidelityTest : public ::testing::TestWithParam<Desktop>
 {
@@ -98,8 +127,9 @@ protected:
 
     // Runs one side's scene program on a fresh X server of its own until it ends,
     // capturing the client area of each window scene while it is shown.
-    void RunSide(const std::vector<std::string>& Argv, const char* Screen, const fs::path& Output)
+    void RunSide(const Side& Which, const std::vector<std::string>& Argv, const char* Screen)
     {
+        const fs::path Output = Folder / Which.Folder;
         testsupport::XvfbServer Server(Screen);
         ASSERT_TRUE(Server.Ok()) << "Xvfb did not start with " << Screen;
         testsupport::XDisplay X(Server.Display());
@@ -141,7 +171,8 @@ protected:
                 do {
                     std::this_thread::sleep_for(50ms);
                     Captured = fidelity::FromCapture(X.Capture(Client), GetParam().Format);
-                } while (fidelity::StrayPixels(*Source, Captured) != 0 && std::chrono::steady_clock::now() < Until);
+                } while (fidelity::StrayPixels(*Source, Captured, Which.Stretch) != 0 &&
+                         std::chrono::steady_clock::now() < Until);
                 ASSERT_TRUE(fidelity::SaveFrame(Captured, (Output / (Scene + "-window.bmp")).string()));
                 std::ofstream(Output / (Scene + ".seen")).put('\n');
             }
@@ -151,12 +182,12 @@ protected:
         ASSERT_EQ(Status, 0) << "see " << Run.StderrPath;
     }
 
-    // Compares one pair, keeping the pictures of a pair that is not equal; nothing when
-    // the frames are missing or unlike in size or format.
-    std::optional<Difference> ComparePair(const std::string& Name)
+    // One pair of frames: compared, and their pictures kept where they are not equal;
+    // nothing when either is missing or they are unlike in size or format.
+    std::optional<Pair> LoadPair(const std::string& Name)
     {
-        const std::optional<Frame> Ours = Load("ours", Name);
-        const std::optional<Frame> Wine = Load("wine", Name);
+        std::optional<Frame> Ours = Load(Sides[0], Name);
+        std::optional<Frame> Wine = Load(Sides[1], Name);
         if (!Ours || !Wine)
             return std::nullopt;
         EXPECT_EQ(Ours->Format, GetParam().Format) << Name;
@@ -167,62 +198,205 @@ protected:
             return std::nullopt;
         const Difference Found = fidelity::Compare(*Ours, *Wine);
         if (Found.Exact != Found.Pixels) {
-            const fs::path Pictures = Folder / "differences";
-            fs::create_directories(Pictures);
-            testsupport::SavePng(fidelity::Picture(*Ours), (Pictures / (Name + "-ours.png")).string());
-            testsupport::SavePng(fidelity::Picture(*Wine), (Pictures / (Name + "-wine.png")).string());
-            testsupport::SavePng(fidelity::DifferencePicture(*Ours, *Wine),
-                                 (Pictures / (Name + "-difference.png")).string());
+            SavePicture(fidelity::Picture(*Ours), Name + "-ours");
+            SavePicture(fidelity::Picture(*Wine), Name + "-wine");
+            SavePicture(fidelity::DifferencePicture(*Ours, *Wine), Name + "-difference");
         }
-        return Found;
+        return Pair{std::move(*Ours), std::move(*Wine), Found};
     }
 
-    std::optional<Frame> Load(const char* Side, const std::string& Name)
+    std::optional<Frame> Load(const Side& Which, const std::string& Name)
     {
-        std::optional<Frame> Read = fidelity::LoadFrame((Folder / Side / (Name + ".bmp")).string());
-        EXPECT_TRUE(Read) << "no frame " << Name << " from " << Side;
+        std::optional<Frame> Read = fidelity::LoadFrame((Folder / Which.Folder / (Name + ".bmp")).string());
+        EXPECT_TRUE(Read) << "no frame " << Name << " from " << Which.Folder;
         return Read;
     }
 
-    // Checks that what Present showed of Name on each side is a stretch of that side's
-    // back buffer (the filter is each runtime's own; see docs/fidelity.md).
-    void ExpectStretched(const std::string& Name)
+    void SavePicture(const testsupport::Image& Picture, const std::string& Name)
     {
-        for (const char* Side : {"ours", "wine"}) {
-            const std::optional<Frame> Source = Load(Side, Name);
-            const std::optional<Frame> Window = Load(Side, Name + "-window");
-            if (Source && Window) {
-                EXPECT_EQ(fidelity::StrayPixels(*Source, *Window), 0u) << Side << " " << Name;
+        const fs::path Pictures = Folder / "differences";
+        fs::create_directories(Pictures);
+        testsupport::SavePng(Picture, (Pictures / (Name + ".png")).string());
+    }
+
+    // What a scene drew, as both sides noted it; they must have drawn the same, from the
+    // same texels. Nothing when a side's notes are missing.
+    std::optional<fidelity::Drawing> LoadDrawing(const std::string& Name)
+    {
+        std::optional<fidelity::Drawing> Drawn[2];
+        for (int K = 0; K < 2; ++K) {
+            Drawn[K] = fidelity::LoadDrawing((Folder / Sides[K].Folder / (Name + ".drawing")).string());
+            EXPECT_TRUE(Drawn[K]) << "no drawing " << Name << " from " << Sides[K].Folder;
+        }
+        if (!Drawn[0] || !Drawn[1])
+            return std::nullopt;
+        EXPECT_TRUE(*Drawn[0] == *Drawn[1]) << Name << ": the two sides drew different quads";
+        for (const fidelity::DrawnQuad& Quad : Drawn[0]->Quads) {
+            if (Textures.count(Quad.TexelsName) != 0)
+                continue;
+            // A file's name is the hash of its texels, and reading it checks that.
+            std::optional<fidelity::Texels> Read[2];
+            for (int K = 0; K < 2; ++K) {
+                Read[K] = fidelity::LoadTexels((Folder / Sides[K].Folder).string(), Quad.TexelsName);
+                EXPECT_TRUE(Read[K]) << "no texels " << Quad.TexelsName << " from " << Sides[K].Folder;
             }
+            if (!Read[0] || !Read[1])
+                return std::nullopt;
+            Textures.emplace(Quad.TexelsName, std::move(*Read[0]));
+        }
+        return Drawn[0];
+    }
+
+    // Checks a scene's frames against what the rules give and sorts every pixel further
+    // apart than a step by the rule that leaves it open.
+    void CheckFrames(const SceneEntry& Scene, const Pair& Frames)
+    {
+        const std::optional<fidelity::Drawing> Drawn = LoadDrawing(Scene.Name);
+        if (!Drawn)
+            return;
+        const FrameFormat Format = GetParam().Format;
+        const fidelity::SceneModel Model(Frames.Ours.Width, Frames.Ours.Height, Format, *Drawn, Textures);
+
+        // Ours takes each choice the rules leave open as the model takes it, and follows
+        // them where they decide, to the last step.
+        const Frame Expected = Model.Ours();
+        std::size_t OffCount = 0;
+        for (std::size_t I = 0; I < Expected.Words.size(); ++I)
+            OffCount += fidelity::Distance(Format, Frames.Ours.Words[I], Expected.Words[I]) == 0 ? 0 : 1;
+        Tally.OffTheRules += OffCount;
+        EXPECT_EQ(OffCount, 0u) << Scene.Name << ": pixels of ours that the rules do not give";
+        if (OffCount != 0)
+            SavePicture(fidelity::DifferencePicture(Frames.Ours, Expected), Scene.Name + "-off-the-rules");
+
+        // Each draws something besides the clear, on both sides.
+        for (const Frame* Side : {&Frames.Ours, &Frames.Wine}) {
+            const auto Coloured = std::count_if(Side->Words.begin(), Side->Words.end(), [&](std::uint32_t Word) {
+                return fidelity::Distance(Format, Word, Model.Clear()) != 0;
+            });
+            EXPECT_GT(Coloured, 0) << Scene.Name << ": nothing drawn but the clear";
+        }
+
+        const bool Graded = Scene.Alpha == "graded";
+        ForEachApart(Frames, [&](int X, int Y, std::uint32_t Ours, std::uint32_t Wine) {
+            Note(Explain(Model, Graded, Ours, Wine, X, Y), Scene.Name, X, Y, Ours, Wine);
+        });
+    }
+
+    // Calls Visit(X, Y, ours, Wine's) for each pixel of the pair further apart than a step.
+    template <typename Visitor> void ForEachApart(const Pair& Frames, Visitor Visit) const
+    {
+        for (int Y = 0; Y < Frames.Ours.Height; ++Y)
+            for (int X = 0; X < Frames.Ours.Width; ++X) {
+                const std::uint32_t Ours = Frames.Ours.At(X, Y);
+                const std::uint32_t Wine = Frames.Wine.At(X, Y);
+                if (fidelity::Distance(GetParam().Format, Ours, Wine) > 1)
+                    Visit(X, Y, Ours, Wine);
+            }
+    }
+
+    // Why ours and Wine's pixel (X, Y) may lie more than a step apart: each is what the
+    // rules give under some choice they leave open, Wine's give or take the step its
+    // narrowing and blending may take, or two where it blends over channels it narrowed
+    // its own way.
+    std::optional<Cause> Explain(const fidelity::SceneModel& Model, bool Graded, std::uint32_t Ours,
+                                 std::uint32_t Wine, int X, int Y) const
+    {
+        const FrameFormat Format = GetParam().Format;
+        const std::vector<fidelity::Outcome> Open = Model.Open(X, Y);
+        const auto Gives = [&](std::uint32_t Word, int Steps) {
+            return std::find_if(Open.begin(), Open.end(), [&](const fidelity::Outcome& O) {
+                return fidelity::Distance(Format, Word, O.Colour) <= Steps;
+            });
+        };
+        if (Gives(Ours, 0) == Open.end())
+            return std::nullopt;
+        for (const fidelity::Outcome& O : Open)
+            if (O.Why && fidelity::Distance(Format, Wine, O.Colour) <= 1)
+                return O.Why;
+        if (Graded && Format != FrameFormat::X8R8G8B8 && Gives(Wine, 2) != Open.end())
+            return Cause::Narrowing;
+        return std::nullopt;
+    }
+
+    // Checks what Present showed of a scene on each side: a stretch of that side's
+    // frame by its own filter; and sorts the window pixels further apart than a step.
+    void CheckWindows(const SceneEntry& Scene, const Pair& Frames, const Pair& Windows)
+    {
+        const Frame* Source[2] = {&Frames.Ours, &Frames.Wine};
+        const Frame* Shown[2] = {&Windows.Ours, &Windows.Wine};
+        for (int K = 0; K < 2; ++K) {
+            EXPECT_EQ(fidelity::StrayPixels(*Source[K], *Shown[K], Sides[K].Stretch), 0u)
+                << Sides[K].Folder << " " << Scene.Name << ": not the frame stretched";
+        }
+        // At an edge of the picture the filters part, and where the frames differ the
+        // windows show it; the frames' pixels are checked on their own.
+        ForEachApart(Windows, [&](int X, int Y, std::uint32_t Ours, std::uint32_t Wine) {
+            const fidelity::Area Under =
+                fidelity::PixelsUnder(Frames.Ours, Windows.Ours.Width, Windows.Ours.Height, X, Y);
+            const std::optional<Cause> Why =
+                fidelity::Uneven(Frames.Ours, Frames.Wine, Under) ? std::optional(Cause::Stretch) : std::nullopt;
+            Note(Why, Scene.Name + " (window)", X, Y, Ours, Wine);
+        });
+    }
+
+    void Note(std::optional<Cause> Why, const std::string& Where, int X, int Y, std::uint32_t Ours,
+              std::uint32_t Wine)
+    {
+        if (Why) {
+            ++Tally.ByCause[static_cast<std::size_t>(*Why)];
+            return;
+        }
+        ++Tally.Unexplained;
+        if (Tally.Examples.size() < 20) {
+            std::ostringstream Text;
+            Text << Where << " (" << X << ", " << Y << "): ours " << std::hex << Ours << ", Wine's " << Wine;
+            Tally.Examples.push_back(Text.str());
         }
     }
 
+    // What the checks of one desktop found, beyond each scene's own figures.
+    struct Findings
+    {
+        std::size_t ByCause[std::size(fidelity::Causes)] = {};
+        std::size_t OffTheRules = 0; // pixels of ours that the rules do not give
+        std::size_t Unexplained = 0; // pixels further apart than a step that no rule explains
+        std::vector<std::string> Examples;
+    };
+
+    static constexpr Side Sides[2] = {OurSide, WineSide};
     fs::path Folder;
+    std::map<std::string, fidelity::Texels> Textures;
+    Findings Tally;
 };
 
 // What the frames must share; docs/fidelity.md explains each kind of difference, and
-// these bounds. A texel chosen where a pixel centre samples (next to) exactly on a texel
-// edge is left open by the rules and differs at single pixels by as much as two texels
-// differ: at most this share of any frame.
-constexpr double MostFarApart = 0.01;
+// these bounds, which are the measured figures with a small margin. Of all the frames of
+// a desktop, at most this share further apart than a step:
+constexpr double MostBeyondOne = 0.00065;
 // On 32-bit desktops, the frames of the scenes whose textures hold only alpha 0 and 255,
-// all together, are at least this share exactly equal.
-constexpr double LeastExactlyEqual = 0.999;
+// all together, are at least this share exactly equal:
+constexpr double LeastExactlyEqual = 0.99935;
+// Blending over the same pixels, the largest difference, in steps: on 32-bit desktops
+// only the rounding, on 16- and 15-bit ones the narrowing too.
+constexpr int LargestGraded32 = 1;
+constexpr int LargestGraded16 = 2;
+// Of what the windows show, at most this share further apart than a step:
+constexpr double MostWindowsBeyondOne = 0.125;
 
 TEST_P(FidelityTest, OurFramesMatchWines)
 {
     const Desktop& Where = GetParam();
-    const fs::path Ours = Folder / "ours";
-    const fs::path Wine = Folder / "wine";
-    ASSERT_NO_FATAL_FAILURE(RunSide({FISHTANK_SCENES, Ours.string()}, Where.Screen, Ours));
-    std::vector<std::string> WineArgv = {FISHTANK_WINE_RUN, FISHTANK_WINDOWS_SCENES, Wine.string()};
+    const fs::path OursFolder = Folder / OurSide.Folder;
+    const fs::path WineFolder = Folder / WineSide.Folder;
+    ASSERT_NO_FATAL_FAILURE(RunSide(OurSide, {FISHTANK_SCENES, OursFolder.string()}, Where.Screen));
+    std::vector<std::string> WineArgv = {FISHTANK_WINE_RUN, FISHTANK_WINDOWS_SCENES, WineFolder.string()};
     if (Where.WineX1R5G5B5)
         WineArgv.push_back("X1R5G5B5");
-    ASSERT_NO_FATAL_FAILURE(RunSide(WineArgv, Where.WineScreen, Wine));
+    ASSERT_NO_FATAL_FAILURE(RunSide(WineSide, WineArgv, Where.WineScreen));
 
-    const std::vector<SceneEntry> Scenes = ReadScenes(Ours);
+    const std::vector<SceneEntry> Scenes = ReadScenes(OursFolder);
     ASSERT_FALSE(Scenes.empty());
-    ASSERT_EQ(ReadScenes(Wine), Scenes);
+    ASSERT_EQ(ReadScenes(WineFolder), Scenes);
 
     std::ostringstream Report;
     const auto Row = [&Report](const std::string& Name, const Difference& Found) {
@@ -232,37 +406,52 @@ TEST_P(FidelityTest, OurFramesMatchWines)
     const std::string Head = " | exactly equal | within +-1 | largest |\n|---|---:|---:|---:|\n";
     Report << "| " << Where.Name << " scene" << Head;
     std::map<std::string, Difference> Groups;
+    Difference All;
     Difference BinaryAlpha;
+    Difference GradedAlpha;
     Difference Windows;
     for (const SceneEntry& Scene : Scenes) {
-        const std::optional<Difference> Found = ComparePair(Scene.Name);
-        if (!Found)
+        const std::optional<Pair> Frames = LoadPair(Scene.Name);
+        if (!Frames)
             continue;
-        Row(Scene.Name, *Found);
-        Groups[Scene.Group] += *Found;
-        if (Scene.Alpha == "binary")
-            BinaryAlpha += *Found;
-        EXPECT_LE(1.0 - Found->WithinOneShare(), MostFarApart) << Scene.Name;
+        Row(Scene.Name, Frames->Found);
+        Groups[Scene.Group] += Frames->Found;
+        All += Frames->Found;
+        (Scene.Alpha == "binary" ? BinaryAlpha : GradedAlpha) += Frames->Found;
+        CheckFrames(Scene, *Frames);
         if (Scene.Window == "window") {
-            const std::optional<Difference> Shown = ComparePair(Scene.Name + "-window");
+            const std::optional<Pair> Shown = LoadPair(Scene.Name + "-window");
             if (Shown) {
-                Row(Scene.Name + " (window)", *Shown);
-                Windows += *Shown;
+                Row(Scene.Name + " (window)", Shown->Found);
+                Windows += Shown->Found;
+                CheckWindows(Scene, *Frames, *Shown);
             }
-            ExpectStretched(Scene.Name);
         }
     }
     Report << "\n| " << Where.Name << " group" << Head;
     for (const auto& [Group, Found] : Groups)
         Row(Group, Found);
+    Row("all back buffers", All);
     Row("all back buffers with alpha 0 and 255 only", BinaryAlpha);
+    Row("all back buffers with graded alpha", GradedAlpha);
     Row("all windows", Windows);
+    Report << "\n| " << Where.Name << ": pixels further apart than a step | pixels |\n|---|---:|\n";
+    for (const fidelity::CauseName& Entry : fidelity::Causes)
+        Report << "| " << Entry.Name << " | " << Tally.ByCause[static_cast<std::size_t>(Entry.Which)] << " |\n";
+    Report << "| explained by no rule | " << Tally.Unexplained << " |\n";
+    Report << "\nPixels of ours that the rules do not give: " << Tally.OffTheRules << "\n";
+    for (const std::string& Example : Tally.Examples)
+        Report << "\n- " << Example;
     std::ofstream(Folder / "report.md") << Report.str();
-    std::printf("%s", Report.str().c_str());
+    std::printf("%s\n", Report.str().c_str());
 
+    EXPECT_EQ(Tally.Unexplained, 0u) << "pixels further apart than a step that no rule explains";
+    EXPECT_LE(1.0 - All.WithinOneShare(), MostBeyondOne);
     if (Where.Format == FrameFormat::X8R8G8B8) {
         EXPECT_GE(BinaryAlpha.ExactShare(), LeastExactlyEqual);
     }
+    EXPECT_LE(GradedAlpha.Largest, Where.Format == FrameFormat::X8R8G8B8 ? LargestGraded32 : LargestGraded16);
+    EXPECT_LE(1.0 - Windows.WithinOneShare(), MostWindowsBeyondOne);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FidelityTest, ::testing::ValuesIn(Desktops),

@@ -5,10 +5,11 @@
 //
 //   fishtank_scenes FOLDER [X1R5G5B5]
 //
-// It runs where the four fish pictures are and writes into FOLDER one frame file a
-// scene (Frame.h) and the list of scenes, scenes.txt: a line a scene, "name group
-// alpha window", alpha "binary" or "graded" (whether its textures hold only the alpha
-// values 0 and 255), window "window" when what Present shows matters and "-" when not.
+// It runs where the four fish pictures are and writes into FOLDER, for each scene, its
+// frame (Frame.h) and what it drew (Drawing.h: NAME.drawing and the texels of its textures),
+// and the list of scenes, scenes.txt: a line a scene, "name group alpha window", alpha
+// "binary" or "graded" (whether its textures hold only the alpha values 0 and 255),
+// window "window" when what Present shows matters and "-" when not.
 // After a window scene is presented the caption becomes "NAME shown" and the program
 // waits, the frame on the screen, until FOLDER/NAME.seen exists.
 //
@@ -19,6 +20,7 @@
 // its size is the scene's, not the client area's; and with X1R5G5B5 its format is that,
 // whatever the desktop's.
 #include "Frame.h"
+#include "Drawing.h"
 
 #include <Direct3D8Library.h>
 #include <ErrorText.h>
@@ -35,7 +37,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,6 +81,49 @@ void Check(const char* Step, HRESULT Code)
 constexpr UINT Square = 256;
 constexpr float Pixel = 2.0f / Square;
 
+// What a frame drew, for the comparison: the clear, every quad, and the texels of each
+// texture once.
+struct Record
+{
+    fidelity::Drawing Drawn;
+    std::map<std::string, fidelity::Texels> Textures;
+};
+
+// The corners the last draw took from the program's vertex buffer.
+std::array<fidelity::Corner, 4> LastQuad()
+{
+    BYTE* Data;
+    Check("Lock", frmD3D->VertexBuffer->Lock(0, FishQuadBytes, &Data, D3DLOCK_READONLY));
+    FishVertex Quad[FishQuadVertices];
+    std::memcpy(Quad, Data, FishQuadBytes);
+    Check("Unlock", frmD3D->VertexBuffer->Unlock());
+    std::array<fidelity::Corner, 4> Corners;
+    for (std::size_t K = 0; K < Corners.size(); ++K)
+        Corners[K] = {Quad[K].X, Quad[K].Y, Quad[K].Z, Quad[K].Tu, Quad[K].Tv};
+    return Corners;
+}
+
+// The texels of the level drawn (the first: the program's textures filter no mipmaps).
+fidelity::Texels ReadTexels(IDirect3DTexture8* Texture)
+{
+    if (!Texture)
+        throw Failure("a quad was drawn without a texture");
+    D3DSURFACE_DESC Desc;
+    Check("GetLevelDesc", Texture->GetLevelDesc(0, &Desc));
+    if (Desc.Format != D3DFMT_A8R8G8B8)
+        throw Failure("a texture's format " + std::to_string(Desc.Format) + " is not the program's");
+    fidelity::Texels Read{static_cast<int>(Desc.Width), static_cast<int>(Desc.Height), {}};
+    Read.Words.resize(static_cast<std::size_t>(Read.Width) * Read.Height);
+    D3DLOCKED_RECT Locked;
+    Check("LockRect", Texture->LockRect(0, &Locked, nullptr, D3DLOCK_READONLY));
+    for (int Y = 0; Y < Read.Height; ++Y)
+        std::memcpy(&Read.Words[static_cast<std::size_t>(Y) * Read.Width],
+                    static_cast<const BYTE*>(Locked.pBits) + static_cast<std::ptrdiff_t>(Y) * Locked.Pitch,
+                    static_cast<std::size_t>(Read.Width) * 4);
+    Check("UnlockRect", Texture->UnlockRect(0));
+    return Read;
+}
+
 // What one scene draws, in order, and frees when done: fish made by the program's TFish
 // and drawn by TFish::Draw, the program's school, and quads of any shape.
 class Scene
@@ -107,7 +154,7 @@ public:
         Made.X = X;
         Made.Y = Y;
         Made.Size = Size;
-        FSteps.push_back([&Made] { Made.Draw(); });
+        FSteps.push_back({[&Made] { Made.Draw(); }, Made.Texture.Get()});
         return Made;
     }
 
@@ -116,11 +163,11 @@ public:
     {
         SetRandSeed(Seed);
         CreateSchool();
-        for (int Step = 0; Step < Moves; ++Step)
+        for (int Move = 0; Move < Moves; ++Move)
             for (auto& Slot : Fishes)
                 Slot->Move();
         for (auto& Slot : Fishes)
-            FSteps.push_back([&Slot] { Slot->Draw(); });
+            FSteps.push_back({[&Slot] { Slot->Draw(); }, Slot->Texture.Get()});
     }
 
     // A quad of any shape with Of's texture, drawn as a strip of two triangles (corners
@@ -130,24 +177,40 @@ public:
         std::array<FishVertex, 4> Copy;
         std::copy(std::begin(Corners), std::end(Corners), Copy.begin());
         IDirect3DTexture8* Texture = Of.Texture.Get();
-        FSteps.push_back([Copy, Texture] {
-            BYTE* Data;
-            Check("Lock", frmD3D->VertexBuffer->Lock(0, FishQuadBytes, &Data, 0));
-            std::memcpy(Data, Copy.data(), FishQuadBytes);
-            frmD3D->VertexBuffer->Unlock();
-            DrawBlendedQuad(frmD3D->D3DDevice.Get(), Texture);
-        });
+        FSteps.push_back({[Copy, Texture] {
+                              BYTE* Data;
+                              Check("Lock", frmD3D->VertexBuffer->Lock(0, FishQuadBytes, &Data, 0));
+                              std::memcpy(Data, Copy.data(), FishQuadBytes);
+                              frmD3D->VertexBuffer->Unlock();
+                              DrawBlendedQuad(frmD3D->D3DDevice.Get(), Texture);
+                          },
+                          Texture});
     }
 
-    void Draw() const
+    // Draws every quad; with Record, also notes what each drew.
+    void Draw(Record* Noted = nullptr) const
     {
-        for (const auto& Step : FSteps)
-            Step();
+        for (const Step& Each : FSteps) {
+            Each.Draw();
+            if (Noted) {
+                fidelity::Texels Texture = ReadTexels(Each.Texture);
+                std::string Name = fidelity::TexelsName(Texture);
+                Noted->Drawn.Quads.push_back({LastQuad(), Name});
+                Noted->Textures.emplace(std::move(Name), std::move(Texture));
+            }
+        }
     }
 
 private:
+    // A draw of one quad from the program's vertex buffer, and the texture it takes.
+    struct Step
+    {
+        std::function<void()> Draw;
+        IDirect3DTexture8* Texture;
+    };
+
     std::vector<std::unique_ptr<TFish>> FFish;
-    std::vector<std::function<void()>> FSteps;
+    std::vector<Step> FSteps;
 };
 
 struct SceneDesc
@@ -223,6 +286,15 @@ DWORD Ramp(int Row, int Column, DWORD)
     return Alpha << 24 | Red << 16 | Green << 8 | Blue;
 }
 
+// Opaque, through every value of every channel.
+DWORD EveryValue(int Row, int Column, DWORD)
+{
+    const auto Red = static_cast<DWORD>(2 * Column + (Row & 1));
+    const auto Green = static_cast<DWORD>(2 * Row + (Column & 1));
+    const auto Blue = static_cast<DWORD>((3 * Row + 5 * Column) & 255);
+    return 0xFF000000u | Red << 16 | Green << 8 | Blue;
+}
+
 // The fish's X and Y that put the left edge of a square of Size at pixel column Left
 // and its top edge at pixel row Top of the square back buffer (centres are whole).
 float XForLeft(double Left)
@@ -279,6 +351,15 @@ std::vector<SceneDesc> Scenes()
              }});
     }
 
+    // An opaque texture with every edge on pixel centres: the sprites' clear borders hide
+    // which centres the top-left rule covers, and this shows them. 128 texels over 100,
+    // 60 and 20 pixels, so that few samples inside fall on texel edges.
+    Add({"centres-opaque", "centres", Square, Square, false, false, [](Scene& S) {
+             Retexture(S.Fish(0, XForLeft(10), YForTop(10, 100 * Pixel), 100 * Pixel), EveryValue);
+             Retexture(S.Fish(1, XForLeft(150), YForTop(20, 60 * Pixel), 60 * Pixel, true), EveryValue);
+             Retexture(S.Fish(2, XForLeft(150), YForTop(150, 20 * Pixel), 20 * Pixel), EveryValue);
+         }});
+
     // Fish of one to three pixels, on pixel centres and off them.
     Add({"tiny", "tiny", Square, Square, false, false, [](Scene& S) {
              for (int Size = 1; Size <= 3; ++Size)
@@ -301,6 +382,12 @@ std::vector<SceneDesc> Scenes()
                             Sub > 0.4);
                  }});
         }
+
+    // Every value of every channel, one texel a pixel, each texel's centre on a pixel
+    // centre: nothing but narrowing to the target's channels.
+    Add({"narrowing", "narrowing", Square, Square, false, false, [](Scene& S) {
+             Retexture(S.Fish(0, XForLeft(63.5), YForTop(63.5, 1.0f), 1.0f), EveryValue);
+         }});
 
     // Partly off each side and each corner of the target, and wholly off it.
     Add({"off-target", "off-target", Square, Square, false, false, [](Scene& S) {
@@ -448,13 +535,16 @@ Frame ReadBackBuffer(IDirect3DDevice8* Device)
     return Read;
 }
 
-// A frame laid out as Render lays it out, read back between EndScene and Present.
-Frame DrawFrame(const Scene& Drawn)
+// A frame laid out as Render lays it out, read back between EndScene and Present; with
+// Noted, what it drew too.
+Frame DrawFrame(const Scene& Drawn, Record* Noted = nullptr)
 {
     IDirect3DDevice8* Device = frmD3D->D3DDevice.Get();
     Check("Clear", Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColour, 0.0f, 0));
+    if (Noted)
+        Noted->Drawn.Clear = ClearColour;
     Check("BeginScene", Device->BeginScene());
-    Drawn.Draw();
+    Drawn.Draw(Noted);
     Check("EndScene", Device->EndScene());
     Frame Read = ReadBackBuffer(Device);
     Check("Present", Device->Present(nullptr, nullptr, nullptr, nullptr));
@@ -531,6 +621,7 @@ int RunScenes(const Options& Run)
     std::ofstream Index(Run.Folder / "scenes.txt");
     UINT Width = 0;
     UINT Height = 0;
+    std::set<std::string> Saved; // the texels written so far
     for (const SceneDesc& Desc : Scenes()) {
         Application->ProcessMessages();
         // A device of another size only where the size changes: making one is slow on
@@ -542,8 +633,13 @@ int RunScenes(const Options& Run)
         }
         Scene Drawn;
         Desc.Build(Drawn);
-        if (!fidelity::SaveFrame(DrawFrame(Drawn), (Run.Folder / (Desc.Name + ".bmp")).string()))
+        Record Noted;
+        if (!fidelity::SaveFrame(DrawFrame(Drawn, &Noted), (Run.Folder / (Desc.Name + ".bmp")).string()) ||
+            !fidelity::SaveDrawing(Noted.Drawn, (Run.Folder / (Desc.Name + ".drawing")).string()))
             throw Failure("cannot write " + Desc.Name);
+        for (const auto& [Name, Texture] : Noted.Textures)
+            if (Saved.insert(Name).second && !fidelity::SaveTexels(Texture, Run.Folder.string()))
+                throw Failure("cannot write " + Name);
         Index << Desc.Name << ' ' << Desc.Group << ' ' << (Desc.GradedAlpha ? "graded" : "binary") << ' '
               << (Desc.Window ? "window" : "-") << '\n';
         if (Desc.Window)

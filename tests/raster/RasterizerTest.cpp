@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(RASTER_TEST_COUNTS_ALLOCATIONS)
+#include "AllocationCounter.h"
+#endif
+
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -184,9 +190,17 @@ void PrintTo(const SpanWriter* Writer, std::ostream* Out)
 
 namespace {
 
+// A test's name may hold only letters, digits and underscores: "AVX-512 gather" is
+// AVX512_gather.
 std::string WriterName(const ::testing::TestParamInfo<const raster::SpanWriter*>& Info)
 {
-    return raster::NameOf(*Info.param);
+    std::string Name;
+    for (const char C : std::string(raster::NameOf(*Info.param)))
+        if (std::isalnum(static_cast<unsigned char>(C)) != 0)
+            Name += C;
+        else if (C == ' ')
+            Name += '_';
+    return Name;
 }
 
 #define RASTER_SUITE(Name)                                                                                             \
@@ -207,9 +221,10 @@ RASTER_SUITE(RasterSafety);
 RASTER_SUITE(RasterBlend);
 RASTER_SUITE(RasterTexture);
 RASTER_SUITE(RasterRandom);
+RASTER_SUITE(RasterFetch);
 
-// Every writer the processor can run is there to be tested, and drawing takes the widest:
-// a writer its check wrongly turned away would be neither used nor tested.
+// Every writer the processor can run is there to be tested and timed: a writer its
+// check wrongly turned away would be neither used nor tested.
 TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
 {
     std::vector<std::string> Expected = {"portable"};
@@ -218,7 +233,9 @@ TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
     if (__builtin_cpu_supports("sse2"))
         Expected.push_back("SSE2");
     if (__builtin_cpu_supports("avx2"))
-        Expected.push_back("AVX2");
+        Expected.insert(Expected.end(), {"AVX2 gather", "AVX2"});
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        Expected.insert(Expected.end(), {"AVX-512 gather", "AVX-512"});
 #endif
 #if defined(__wasm_simd128__)
     Expected.push_back("SIMD128");
@@ -227,6 +244,35 @@ TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
     for (const raster::SpanWriter* Writer : raster::UsableWriters())
         Offered.push_back(raster::NameOf(*Writer));
     EXPECT_EQ(Offered, Expected);
+}
+
+// Drawing takes the writer that was fastest when every usable one was timed, and the
+// timing allocates nothing. Where nothing could be timed, the widest draws.
+TEST(RasterWriters, DrawingTakesTheWriterTimedFastest)
+{
+#if defined(RASTER_TEST_COUNTS_ALLOCATIONS)
+    const std::uint64_t Before = allocationcounter::AllocationsSoFar();
+#endif
+    const raster::WriterChoice Choice = raster::ChooseWriter();
+#if defined(RASTER_TEST_COUNTS_ALLOCATIONS)
+    EXPECT_EQ(allocationcounter::AllocationsSoFar() - Before, 0u);
+#endif
+    const auto Writers = raster::UsableWriters();
+    const auto Chosen = std::find(Writers.begin(), Writers.end(), Choice.Chosen);
+    ASSERT_NE(Chosen, Writers.end());
+    if (Choice.Timed) {
+        const double ChosenNs = Choice.Ns[static_cast<std::size_t>(Chosen - Writers.begin())];
+        for (std::size_t K = 0; K < Writers.size(); ++K) {
+            EXPECT_GT(Choice.Ns[K], 0.0) << raster::NameOf(*Writers[K]);
+            EXPECT_LE(ChosenNs, Choice.Ns[K]) << raster::NameOf(*Writers[K]);
+        }
+    } else {
+        EXPECT_EQ(Choice.Chosen, Writers.back());
+    }
+    // Made once, and kept.
+    const raster::WriterChoice& Drawing = raster::DrawingWriter();
+    EXPECT_EQ(&Drawing, &raster::DrawingWriter());
+    EXPECT_NE(std::find(Writers.begin(), Writers.end(), Drawing.Chosen), Writers.end());
 }
 
 TEST_P(RasterKnownAnswer, FullScreenQuadPutsTexelColumnOnTheSamePixelColumnAndVUpTheScreen)
@@ -981,6 +1027,43 @@ TEST_P(RasterRandom, SeparableQuadsAroundTheColumnTableWidthMatchTheModel)
             EXPECT_TRUE(Target.GuardsIntact());
         }
     }
+}
+
+// Texels fetched a block at a time (SpanWriterAvx2.cpp): rows as wide as a block, a
+// little wider and a little narrower, and spans taking from a third of a texel to four
+// texels a pixel, so that a group's texels lie within one block, reach the row's last
+// texel, or lie too far apart for a block, with the table running either way.
+TEST_P(RasterFetch, SpansTakingTexelsFromBlocksOfTheRowMatchTheModel)
+{
+    std::mt19937 Random(20261220);
+    constexpr int Width = 440, Height = 3;
+    int Case = 0;
+    for (const int TexWidth : {7, 15, 16, 17, 31, 32, 33, 48, 128})
+        for (const float Step : {0.3f, 0.9f, 1.0f, 1.7f, 2.0f, 2.1f, 2.3f, 3.9f})
+            for (const bool Backwards : {false, true}) {
+                const std::string Name = "fetch-" + std::to_string(TexWidth) + "-" + std::to_string(Step) +
+                                         (Backwards ? "-backwards" : "-forwards");
+                SCOPED_TRACE(Name);
+                const TexelGrid Texels = RandomTexels(TexWidth, 2, Random, Case % 3 != 0);
+                const TextureSurface Tex(Texels);
+                Canvas Expected = RandomCanvas(Width, Height, PixelFormat::X8R8G8B8, Random);
+                GuardedTarget Target(Width, Height, PixelFormat::X8R8G8B8);
+                Target.Write(Expected);
+                const float Left = 1.5f + static_cast<float>(Case % 7) / 8.0f;
+                const float Right = Left + static_cast<float>(TexWidth) / Step;
+                const float U0 = Backwards ? 1.0f : 0.0f;
+                const Quad Q = {At(Left, 2.5f, Width, Height, U0, 0.0f), At(Left, 0.5f, Width, Height, U0, 1.0f),
+                                At(Right, 2.5f, Width, Height, 1.0f - U0, 0.0f),
+                                At(Right, 0.5f, Width, Height, 1.0f - U0, 1.0f)};
+                DrawState State = Drawing();
+                State.Cull = CullMode::None;
+                State.AlphaBlend = Case % 4 != 0;
+                DrawQuad(Target, &Tex, State, Q);
+                DrawQuad(Expected, &Texels, State, Q);
+                ASSERT_TRUE(SameImage(Target.Read(), Expected, Name));
+                EXPECT_TRUE(Target.GuardsIntact());
+                ++Case;
+            }
 }
 
 } // namespace

@@ -65,7 +65,11 @@ bool GuardedTarget::GuardsIntact() const
 
 TextureSurface::TextureSurface(const reference::TexelGrid& Texels)
     : Width(Texels.Width), Height(Texels.Height), Pitch(Texels.Width * 4 + 8),
-      Storage(static_cast<std::size_t>(Pitch) * static_cast<std::size_t>(Texels.Height), 0xEE)
+      // The last row ends the storage, so that a read past it is a read out of bounds
+      // (which the sanitizers report).
+      Storage(static_cast<std::size_t>(Pitch) * static_cast<std::size_t>(Texels.Height - 1) +
+                  static_cast<std::size_t>(Texels.Width) * 4,
+              0xEE)
 {
     for (int Y = 0; Y < Height; ++Y)
         for (int X = 0; X < Width; ++X) {

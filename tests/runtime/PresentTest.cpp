@@ -1,11 +1,14 @@
 // Present: the back buffer reaches the window's client area on a real X server, read
-// back from the screen; stretched when the window has grown; nothing to do for a hidden
-// window.
+// back from the screen; stretched when the window has grown; again when the window was
+// covered; from wherever the back buffer is drawn (the swap chain's shared images, for a
+// discarding swap effect); nothing to do for a hidden window.
 #include "Harness.h"
 #include "XWindows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace runtimetest {
 namespace {
@@ -67,6 +70,27 @@ protected:
             std::this_thread::sleep_for(50ms);
         }
         return Picture;
+    }
+
+    // Waits until the screen shows Colour in the corners of the window titled Title.
+    bool WaitUntilShown(const char* Title, std::uint32_t Colour)
+    {
+        return testsupport::WaitUntil(
+            [&] {
+                const testsupport::Image Picture = Shown(Title);
+                return Picture.Width > 0 && Picture.At(0, 0) == Colour &&
+                       Picture.At(Picture.Width - 1, Picture.Height - 1) == Colour;
+            },
+            5s);
+    }
+
+    // Clears the back buffer to Colour and presents it into Override (null: the
+    // device's window).
+    void PresentColour(std::uint32_t Colour, HWND Override = HWND(nullptr))
+    {
+        PumpEvents();
+        ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | Colour, 0, 0), D3D_OK);
+        ASSERT_EQ(Set.Device->Present(nullptr, nullptr, Override, nullptr), D3D_OK);
     }
 
     // Presents five frames of one colour each, and sees each on the screen in turn.
@@ -183,6 +207,129 @@ TEST_F(PresentTest, StretchesToAClientAreaThatHasGrown)
     EXPECT_EQ(Picture.At(MidX, MidY - 1), 0x00FF00u);
     EXPECT_EQ(Picture.At(MidX - 1, MidY), 0x0000FFu);
     EXPECT_EQ(Picture.At(2 * WindowWidth - 1, 3 * WindowHeight / 2 - 1), 0xFFFFFFu);
+}
+
+// A back buffer surface taken once locks the back buffer wherever it now is, keeps its
+// description, and what is written through it reaches the screen, frame after frame:
+// with the program's discarding swap effect each frame is drawn in the image the swap
+// chain puts next.
+TEST_F(PresentTest, ABackBufferSurfaceLocksTheBackBufferWhereverItIs)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present lock");
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present lock", 5s));
+    TComInterface<IDirect3DSurface8> BackBuffer;
+    ASSERT_EQ(Set.Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, BackBuffer.Out()), D3D_OK);
+    D3DSURFACE_DESC First;
+    ASSERT_EQ(BackBuffer->GetDesc(&First), D3D_OK);
+    for (const std::uint32_t Colour : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x123456u}) {
+        SCOPED_TRACE(Colour);
+        PumpEvents();
+        D3DLOCKED_RECT Locked;
+        ASSERT_EQ(BackBuffer->LockRect(&Locked, nullptr, 0), D3D_OK);
+        for (int Y = 0; Y < WindowHeight; ++Y) {
+            auto* Row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(Locked.pBits) + Y * Locked.Pitch);
+            std::fill(Row, Row + WindowWidth, Colour);
+        }
+        EXPECT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3DERR_INVALIDCALL) << "locked";
+        ASSERT_EQ(BackBuffer->UnlockRect(), D3D_OK);
+        ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
+        D3DSURFACE_DESC Now;
+        ASSERT_EQ(BackBuffer->GetDesc(&Now), D3D_OK);
+        EXPECT_EQ(Now.Width, First.Width);
+        EXPECT_EQ(Now.Height, First.Height);
+        EXPECT_EQ(Now.Format, First.Format);
+        EXPECT_EQ(Now.Size, First.Size);
+        EXPECT_TRUE(WaitUntilShown("present lock", Colour));
+    }
+}
+
+// A window that has grown takes SDL's way; back at the frame's size it takes the swap
+// chain's again, and each frame still shows.
+TEST_F(PresentTest, ReturnsToTheSwapChainWhenTheWindowIsItsSizeAgain)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present resized");
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present resized", 5s));
+    PresentColour(0xFF0000u);
+    EXPECT_TRUE(WaitUntilShown("present resized", 0xFF0000u));
+    SDL_SetWindowSize(MainWindow.get(), 2 * WindowWidth, WindowHeight);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            PresentColour(0x00FF00u);
+            const testsupport::Image Picture = Shown("present resized");
+            return Picture.Width == 2 * WindowWidth && Picture.At(2 * WindowWidth - 1, WindowHeight - 1) == 0x00FF00u;
+        },
+        5s));
+    SDL_SetWindowSize(MainWindow.get(), WindowWidth, WindowHeight);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            PumpEvents();
+            int Width = 0;
+            int Height = 0;
+            SDL_GetWindowSizeInPixels(MainWindow.get(), &Width, &Height);
+            return Width == WindowWidth && Shown("present resized").Width == WindowWidth;
+        },
+        5s));
+    ShowEachFrame("present resized");
+}
+
+// A window covered and shown again has lost what it showed: the next present shows the
+// frame again, even one the same as the last.
+TEST_F(PresentTest, ShowsTheFrameAgainAfterTheWindowWasCovered)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present covered");
+    SDL_SetWindowPosition(MainWindow.get(), 0, 0);
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present covered", 5s));
+    PresentColour(0x3399CCu);
+    ASSERT_TRUE(WaitUntilShown("present covered", 0x3399CCu));
+    {
+        Window Cover = MakeWindow("present cover", WindowWidth, WindowHeight);
+        ASSERT_TRUE(Cover);
+        SDL_SetWindowPosition(Cover.get(), 0, 0);
+        SDL_ShowWindow(Cover.get());
+        ASSERT_TRUE(Display->WaitForWindowNamed("present cover", 5s));
+        EXPECT_TRUE(testsupport::WaitUntil(
+            [&] {
+                PumpEvents();
+                SDL_Surface* Surface = SDL_GetWindowSurface(Cover.get());
+                return Surface != nullptr &&
+                       SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, 0xEE, 0x11, 0x22)) == 0 &&
+                       SDL_UpdateWindowSurface(Cover.get()) == 0 && Shown("present covered").At(0, 0) == 0xEE1122u;
+            },
+            5s));
+    }
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            PresentColour(0x3399CCu);
+            const testsupport::Image Picture = Shown("present covered");
+            return Picture.Width > 0 && Picture.At(0, 0) == 0x3399CCu &&
+                   Picture.At(Picture.Width - 1, Picture.Height - 1) == 0x3399CCu;
+        },
+        5s));
+}
+
+// Frames presented into two windows in turn, each a present of its own: the back buffer
+// leaves the swap chain of one window for the other's, and each shows its frames.
+TEST_F(PresentTest, PresentsIntoTwoWindowsInTurn)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present first");
+    SDL_SetWindowPosition(MainWindow.get(), 0, 0);
+    SDL_ShowWindow(MainWindow.get());
+    Window Other = MakeWindow("present second", WindowWidth, WindowHeight);
+    ASSERT_TRUE(Other);
+    SDL_SetWindowPosition(Other.get(), WindowWidth + 20, 0);
+    SDL_ShowWindow(Other.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present first", 5s));
+    ASSERT_TRUE(Display->WaitForWindowNamed("present second", 5s));
+    for (const auto& [First, Second] : {std::pair{0xFF0000u, 0x00FF00u}, std::pair{0x0000FFu, 0xFFFF00u}}) {
+        SCOPED_TRACE(First);
+        PresentColour(First);
+        PresentColour(Second, HandleOf(Other.get()));
+        EXPECT_TRUE(WaitUntilShown("present first", First));
+        EXPECT_TRUE(WaitUntilShown("present second", Second));
+    }
 }
 
 TEST_F(PresentTest, PresentsIntoAnOverrideWindow)

@@ -1,16 +1,19 @@
 // Presentation into SDL windows. Where the window is an X11 window of the frame's size
 // and layout, frames go to it through shared memory without waiting for the server
-// (XShmSwapChain). Anywhere else the back buffer is blitted (converted and, when the
-// client area has another size, stretched nearest-pixel) into the surface SDL keeps for
-// the window, and SDL puts that on the screen; measured under Xvfb this beat an
-// SDL_Renderer with a streaming texture, and it needs no renderer on a window the
-// toolkit made without one.
+// (XShmSwapChain), and a device whose frames need not outlive their present draws
+// straight into the shared images. Anywhere else the back buffer is blitted (converted
+// and, when the client area has another size, stretched nearest-pixel) into the surface
+// SDL keeps for the window, and SDL puts that on the screen; measured under Xvfb this
+// beat an SDL_Renderer with a streaming texture, and it needs no renderer on a window
+// the toolkit made without one.
 #include "../Presentation.h"
 #include "XShmSwapChain.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -18,9 +21,12 @@ namespace d3d8 {
 
 struct Presenter
 {
-    // Wraps the back buffer's pixels; owned here, freed in Close.
+    // The device's own memory for its back buffer.
+    FrameBuffer Home{};
+    // Whether the device may draw its next frame in the chain's images.
+    bool Flip = false;
+    // Wraps the back buffer's pixels, wherever they are; owned here, freed in Close.
     SDL_Surface* Source = nullptr;
-    raster::PixelFormat Format = raster::PixelFormat::X8R8G8B8;
     // The chain for the window and size it was last tried for, null if it could not be
     // had there; tried again only when either changes.
     std::unique_ptr<XShmSwapChain> Chain;
@@ -72,7 +78,7 @@ bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Heig
     return true;
 }
 
-Presenter* Open(const FrameBuffer& Frame)
+Presenter* Open(const FrameBuffer& Frame, bool Flip)
 {
     Uint32 Format = SDL_PIXELFORMAT_RGB888;
     if (Frame.Format == raster::PixelFormat::R5G6B5)
@@ -82,7 +88,8 @@ Presenter* Open(const FrameBuffer& Frame)
     auto* Opened = new (std::nothrow) Presenter;
     if (Opened == nullptr)
         return nullptr;
-    Opened->Format = Frame.Format;
+    Opened->Home = Frame;
+    Opened->Flip = Flip;
     Opened->Source = SDL_CreateRGBSurfaceWithFormatFrom(Frame.Bits, Frame.Width, Frame.Height,
                                                         static_cast<int>(SDL_BITSPERPIXEL(Format)), Frame.Pitch,
                                                         Format);
@@ -110,18 +117,35 @@ bool ToSdlRect(const RECT* Rect, const SDL_Surface* Surface, SDL_Rect& Out)
     return Out.w > 0 && Out.h > 0;
 }
 
+// The frame at Bits back in the device's own memory, where the chain that holds it is
+// about to go.
+void TakeHome(Presenter* Target, std::uint8_t*& Bits)
+{
+    if (!Target->Chain || !Target->Chain->Holds(Bits))
+        return;
+    const FrameBuffer& Home = Target->Home;
+    const auto RowBytes = static_cast<std::size_t>(Home.Width) * 4;
+    for (std::int32_t Row = 0; Row < Home.Height; ++Row)
+        std::memcpy(Home.Bits + static_cast<std::ptrdiff_t>(Row) * Home.Pitch,
+                    Bits + static_cast<std::ptrdiff_t>(Row) * Home.Pitch, RowBytes);
+    Bits = Home.Bits;
+}
+
 // The whole frame through the window's swap chain, where it has one: same size, and the
 // frame's layout. False, with nothing done, for SDL's way instead.
-bool PresentDirect(Presenter* Target, SDL_Window* Found, std::uint32_t Window, const PresentRects& Rects)
+bool PresentDirect(Presenter* Target, SDL_Window* Found, std::uint32_t Window, const PresentRects& Rects,
+                   std::uint8_t*& Bits)
 {
-    if (Rects.Source != nullptr || Rects.Dest != nullptr || Target->Format != raster::PixelFormat::X8R8G8B8)
+    const FrameBuffer& Home = Target->Home;
+    if (Rects.Source != nullptr || Rects.Dest != nullptr || Home.Format != raster::PixelFormat::X8R8G8B8)
         return false;
     int Width = 0;
     int Height = 0;
     SDL_GetWindowSizeInPixels(Found, &Width, &Height);
-    if (Width != Target->Source->w || Height != Target->Source->h)
+    if (Width != Home.Width || Height != Home.Height)
         return false;
     if (Window != Target->ChainWindow || Width != Target->ChainWidth || Height != Target->ChainHeight) {
+        TakeHome(Target, Bits);
         Target->Chain.reset();
         Target->Chain = XShmSwapChain::Open(Found, Width, Height);
         Target->ChainWindow = Window;
@@ -130,11 +154,14 @@ bool PresentDirect(Presenter* Target, SDL_Window* Found, std::uint32_t Window, c
     }
     if (!Target->Chain)
         return false;
-    Target->Chain->Present(static_cast<const std::uint8_t*>(Target->Source->pixels), Target->Source->pitch);
+    // The device draws in the images only where their rows lie as its own do.
+    const bool Flip = Target->Flip && Target->Chain->Pitch() == Home.Pitch;
+    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip);
+    Bits = Next != nullptr ? Next : Home.Bits;
     return true;
 }
 
-PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects)
+PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects, std::uint8_t*& Bits)
 {
     SDL_Window* Found = Window != 0 ? SDL_GetWindowFromID(Window) : nullptr;
     if (Found == nullptr)
@@ -142,9 +169,13 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
     if ((SDL_GetWindowFlags(Found) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
         return PresentStatus::NotVisible;
 
-    if (PresentDirect(Target, Found, Window, Rects))
+    if (PresentDirect(Target, Found, Window, Rects, Bits))
         return PresentStatus::Shown;
 
+    // SDL's way, from wherever the frame is; SDL copies it, so the next frame may be
+    // drawn in the device's own memory.
+    Target->Source->pixels = Bits;
+    Bits = Target->Home.Bits;
     // SDL rebuilds the window surface when the window changed size; a surface that went
     // stale between fetch and update is fetched once more.
     for (int Attempt = 0; Attempt < 2; ++Attempt) {

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -79,7 +80,7 @@ struct SharedImage
     unsigned long Request = 0; // the sequence number of its last put
 };
 
-// Rows into the shared image, with the C library's copy. Streaming stores, which leave
+// Rows into a shared image, with the C library's copy. Streaming stores, which leave
 // the image in memory rather than in this core's cache for the server to take, were
 // measured against it: the copy took twice the time on this thread, and in alternated
 // runs the loop that only clears and presents made 3,300-6,400 frames a second with them
@@ -133,6 +134,44 @@ struct XShmSwapChain::State
     bool Handled(unsigned long Request) const
     {
         return static_cast<long>(LastKnownRequestProcessed(Connection) - Request) >= 0;
+    }
+
+    // Reads whatever the server has sent so far, without waiting. XEventsQueued would
+    // not read while SDL has events queued; XCheckIfEvent reads before it gives up, and
+    // this predicate takes no event from SDL.
+    void ReadArrived() const
+    {
+        XEvent Unused;
+        XCheckIfEvent(Connection, &Unused, [](Display*, XEvent*, XPointer) -> Bool { return False; }, nullptr);
+    }
+
+    // Waits until the server is done reading Image for its last put: until its word
+    // (the put's completion event) has come in, which it usually has with the events
+    // SDL read since. Only this put is waited for, not the ones after it, which a round
+    // trip would wait for too; a server silent for a second is waited for that way all
+    // the same.
+    void Release(SharedImage& Image)
+    {
+        while (Image.InFlight && !Handled(Image.Request)) {
+            ReadArrived();
+            if (Handled(Image.Request))
+                break;
+            pollfd Socket{ConnectionNumber(Connection), POLLIN, 0};
+            if (poll(&Socket, 1, 1000) <= 0)
+                XSync(Connection, False);
+        }
+        Image.InFlight = false;
+    }
+
+    std::uint8_t* Bits(SharedImage& Image) const { return reinterpret_cast<std::uint8_t*>(Image.Picture->data); }
+
+    void Put(SharedImage& Image)
+    {
+        Image.Request = NextRequest(Connection);
+        XShmPutImage(Connection, Target, Context, Image.Picture, 0, 0, 0, 0, static_cast<unsigned>(Width),
+                     static_cast<unsigned>(Height), True);
+        XFlush(Connection);
+        Image.InFlight = true;
     }
 
     // An image in a segment of its own, and the request that the server attach it,
@@ -229,25 +268,38 @@ XShmSwapChain::XShmSwapChain(std::unique_ptr<State> Opened) : FState(std::move(O
 
 XShmSwapChain::~XShmSwapChain() = default;
 
-void XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitch)
+std::int32_t XShmSwapChain::Pitch() const
+{
+    return FState->Images[0].Picture->bytes_per_line;
+}
+
+bool XShmSwapChain::Holds(const std::uint8_t* Bits) const
+{
+    for (SharedImage& Image : FState->Images)
+        if (FState->Bits(Image) == Bits)
+            return true;
+    return false;
+}
+
+std::uint8_t* XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip)
 {
     State& S = *FState;
-    SharedImage& Image = S.Images[S.Next];
-    S.Next = (S.Next + 1) % ImageCount;
-    // The server may still be reading this image for the put before last. Usually its
-    // word has come in with the events SDL read since; if not, whatever has arrived is
-    // read now, and only then is the server waited for.
-    if (Image.InFlight && !S.Handled(Image.Request)) {
-        XEventsQueued(S.Connection, QueuedAfterReading);
-        if (!S.Handled(Image.Request))
-            XSync(S.Connection, False);
+    SharedImage* Shown = nullptr;
+    for (SharedImage& Image : S.Images)
+        if (S.Bits(Image) == Bits)
+            Shown = &Image;
+    if (Shown == nullptr) {
+        Shown = &S.Images[S.Next];
+        S.Release(*Shown);
+        CopyRows(Bits, Pitch, Shown->Picture, S.Width, S.Height);
     }
-    CopyRows(Bits, Pitch, Image.Picture, S.Width, S.Height);
-    Image.Request = NextRequest(S.Connection);
-    XShmPutImage(S.Connection, S.Target, S.Context, Image.Picture, 0, 0, 0, 0, static_cast<unsigned>(S.Width),
-                 static_cast<unsigned>(S.Height), True);
-    XFlush(S.Connection);
-    Image.InFlight = true;
+    S.Put(*Shown);
+    SharedImage& After = S.Images[(Shown - S.Images + 1) % ImageCount];
+    S.Next = static_cast<int>(&After - S.Images);
+    if (!Flip)
+        return nullptr;
+    S.Release(After);
+    return S.Bits(After);
 }
 
 } // namespace d3d8

@@ -1,16 +1,15 @@
-// Frames put straight into the X11 window behind an SDL window, through two images in
-// memory shared with the X server, without waiting for the server between frames.
+// Frames put straight into the X11 window behind an SDL window, through images in memory
+// shared with the X server, without waiting for the server between frames.
 //
 // SDL's own window surface is shared memory too, but SDL waits for the server to finish
 // each put before it returns, so the program sits idle for a round trip and the
 // server's copy every frame. Here a put only asks the server to send word when it is
-// done; the next frame is drawn meanwhile and goes into the other image, and only an
-// image whose put the server has not yet finished is waited for.
+// done, and the images are used in turn: only an image whose put the server has not yet
+// finished is waited for.
 //
-// The device keeps drawing into its own back buffer, and each frame is copied into an
-// image. Drawing straight into the images instead (flipping) was measured slower under
-// Xvfb: every line the server had just read from another core had to be taken back from
-// it before the next clear could write it. Everything runs on the thread that drives
+// Where a frame's pixels need not outlive its present, the device draws straight into
+// the images: each present puts the image drawn in and hands out the next one. Otherwise
+// each frame is copied into the next image. Everything runs on the thread that drives
 // SDL's video, over SDL's own connection, so the server sees the puts in order with
 // SDL's requests for the window (a window is never destroyed under a put).
 #pragma once
@@ -34,9 +33,16 @@ public:
     XShmSwapChain(const XShmSwapChain&) = delete;
     XShmSwapChain& operator=(const XShmSwapChain&) = delete;
 
-    // Copies a Width x Height X8R8G8B8 frame into the next image and has the server put
-    // it in the window.
-    void Present(const std::uint8_t* Bits, std::int32_t Pitch);
+    // Bytes from one row of an image to the next.
+    std::int32_t Pitch() const;
+    // Whether Bits is where one of the chain's images starts.
+    bool Holds(const std::uint8_t* Bits) const;
+
+    // Has the server put the Width x Height X8R8G8B8 frame at Bits into the window: one
+    // of the chain's images as it is, or a copy of it in the next image. With Flip,
+    // returns the next image, once the server is done reading it, for the next frame to
+    // be drawn in; otherwise null.
+    std::uint8_t* Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip);
 
 private:
     struct State;

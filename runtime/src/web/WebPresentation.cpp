@@ -55,7 +55,7 @@ bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Heig
     return WebClientSize(Window, Width, Height);
 }
 
-Presenter* Open(const FrameBuffer& Frame)
+Presenter* Open(const FrameBuffer& Frame, bool)
 {
     auto* Opened = new (std::nothrow) Presenter{Frame, nullptr};
     if (Opened == nullptr)
@@ -99,7 +99,7 @@ void ConvertRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width, 
     }
 }
 
-PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects)
+PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects, std::uint8_t*&)
 {
     const FrameBuffer& Frame = Target->Frame;
     const std::int64_t RowBytes = std::int64_t{Frame.Width} * 4;
