@@ -258,8 +258,9 @@ TEST_F(Toolkit, AFailedAllocationIsShownAsOutOfMemory)
     EXPECT_EQ(Application->MainForm(), StarvedForm);
 }
 
-#if !defined(_WIN32)
-// Windows' own EnableWindow knows only real windows, not the scripted backend's.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// Windows' own EnableWindow, and the page's, know only real windows, not the scripted
+// backend's.
 
 // The error box is modal to the whole application: while it is open every window of it
 // is disabled, the main form's too, shown or not yet, and each is enabled again after.
