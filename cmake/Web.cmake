@@ -1,8 +1,8 @@
 # What a program for a web page is linked with (cmake/emscripten.cmake builds them).
 
-# The functions of the page side with which a program waits (for the browser's next
-# frame, for an event, for a message box to be dismissed): those that depend on
-# Asyncify, as fishtank_js_library finds them in the libraries it links.
+# The functions of the page side with which a program waits (for the page's turn
+# between two idle passes, for an event, for a message box to be dismissed): those that
+# depend on Asyncify, as fishtank_js_library finds them in the libraries it links.
 add_library(fishtank_web_waits INTERFACE)
 
 # Links a JavaScript library, in emscripten's form, into every program that links
@@ -63,13 +63,14 @@ function(fishtank_web_program target environment)
     # at once, without fetching their code.
     target_link_options(${target} PRIVATE -sNODERAWFS -sWASM_ASYNC_COMPILATION=0)
   else()
-    # The page puts the pictures into the program's file system before it starts.
-    target_link_options(${target} PRIVATE "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]")
+    # The page puts the pictures into the program's file system, then starts it.
+    target_link_options(${target} PRIVATE "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]")
   endif()
 endfunction()
 
 # The page: index.html, its script and style, the names of the program's files
 # (program-files.js) and the pictures beside the program in the program's output folder.
+# page-files.json names every file of the page, the only ones its server serves.
 function(fishtank_web_page target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
   list(JOIN FISHTANK_PICTURES "', '" names)
@@ -78,12 +79,16 @@ function(fishtank_web_page target)
   set(files ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css
             ${FISHTANK_PICTURE_FILES})
   set(copies)
+  set(served program-files.js $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_BASE_NAME:${target}>.wasm)
   foreach(file ${files})
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${folder}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
                        DEPENDS ${file} VERBATIM)
     list(APPEND copies ${folder}/${name})
+    list(APPEND served ${name})
   endforeach()
+  list(JOIN served "\", \"" served)
+  file(GENERATE OUTPUT ${folder}/page-files.json CONTENT "[\"${served}\"]\n")
   add_custom_target(${target}_page ALL DEPENDS ${copies})
   add_dependencies(${target} ${target}_page)
 endfunction()

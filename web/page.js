@@ -7,22 +7,46 @@ function showStatus(text) {
   document.getElementById('status').textContent = text;
 }
 
+// The file name from the server into the program's folder, if the server has it: no
+// more of it than the program reads of a picture, however large it is there.
+async function layProgramFile(name, limit) {
+  const response = await fetch(name);
+  if (!response.ok)
+    return;
+  const reader = response.body.getReader();
+  const chunks = [];
+  let size = 0;
+  while (size < limit) {
+    const { done, value } = await reader.read();
+    if (done)
+      break;
+    chunks.push(value.subarray(0, limit - size));
+    size += chunks[chunks.length - 1].length;
+  }
+  await reader.cancel();
+  const data = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    data.set(chunk, at);
+    at += chunk.length;
+  }
+  Module.FS.writeFile(name, data);
+}
+
 var Module = {
   // The name the program's notes on the console begin with.
   thisProgram: 'fishtank',
+  // The program starts once its files are in its folder.
+  noInitialRun: true,
   // The files of the program's folder (programFiles, from program-files.js, which the
   // build writes): those of them the server has are the program's.
-  preRun: [() => {
-    Module.addRunDependency('program files');
-    const fetched = programFiles.map((name) => fetch(name)
-      .then((response) => (response.ok ? response.arrayBuffer() : null))
-      .then((data) => {
-        if (data)
-          Module.FS.writeFile(name, new Uint8Array(data));
-      }));
-    Promise.allSettled(fetched).then(() => Module.removeRunDependency('program files'));
-  }],
-  onRuntimeInitialized: () => showStatus(''),
+  onRuntimeInitialized: () => {
+    const limit = Module._WebPictureFileLimit() >>> 0;
+    Promise.allSettled(programFiles.map((name) => layProgramFile(name, limit))).then(() => {
+      showStatus('');
+      Module.callMain();
+    });
+  },
   // The page keeps the exit code where its tests read it.
   onExit: (code) => {
     document.body.dataset.exitCode = code;

@@ -2,7 +2,9 @@
 # The program's headless frame through our runtime compiled to WebAssembly, run in
 # headless Chromium, against the same frame natively (fishtank_bench's "ours", with
 # the widest span writer the processor has), taking turns run after run; then the two
-# ways of presenting a frame to a canvas (present.html). Writes results/web.md.
+# ways of presenting a frame to a canvas (present.html); then the program on its page
+# (page.mjs): its rate, its meter, and the processor time of the page's thread. Writes
+# results/web.md.
 # Builds the native benchmark with the default preset (RelWithDebInfo, in build/, as
 # bench/run.sh) and the web one with the web-bench preset (Release, as the page is
 # served, in build-web-bench/), and installs the page tests' node packages where they
@@ -51,4 +53,7 @@ Out=$Root/bench/results/web.md
     echo
     node "$Root/tests/web/RunProgram.mjs" "$Root/bench/web" present.html 2>/dev/null |
         grep -E '^(putImageData|WebGL)' | sed 's/^/- /'
+    echo
+    echo "The program on its page (page.mjs), 10 s visible, 10 s hidden, in"
+    node "$Root/bench/web/page.mjs" "$Web" 10
 } | tee "$Out"

@@ -7,6 +7,10 @@
 
 #include "BmpReader.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace {
 
 // The classic Windows scheme (Windows 2000 "Windows Classic"), indexed by system
@@ -84,6 +88,17 @@ ReadOutcome ReadPictureFile(const String& FileName, std::size_t Limit, std::vect
 constexpr std::size_t MaxFileBytes = std::size_t(bmp::MaxPixels) * 4 + (std::size_t{1} << 20);
 
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page lays the program's pictures into its folder before the program starts
+// (web/page.js), and keeps no more of each than LoadFromFile reads: a huge file on the
+// server must not become a huge buffer in the tab either.
+static_assert(MaxFileBytes <= 0x7FFFFFFF, "the page reads the limit as a 32-bit integer");
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t WebPictureFileLimit()
+{
+    return MaxFileBytes;
+}
+#endif
 
 COLORREF ColorToRGB(TColor Color)
 {

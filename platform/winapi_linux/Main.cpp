@@ -4,8 +4,14 @@
 
 #include <string>
 
+#include "SessionEnd.h"
+
 int main(int argc, char** argv)
 {
+    // From the first moment on, the end of the session ends the program from its own
+    // message loop, in order, as it does on Windows.
+    winapi::WatchSessionEnd();
+
     // Windows hands WinMain the arguments after the program name as one line.
     std::string CommandLine;
     for (int Index = 1; Index < argc; ++Index) {

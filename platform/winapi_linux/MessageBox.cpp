@@ -10,7 +10,9 @@
 #include <cstring>
 #include <optional>
 
+#include "DisabledWindows.h"
 #include "Log.h"
+#include "SessionEnd.h"
 #include "X11MessageBox.h"
 
 namespace {
@@ -34,7 +36,8 @@ std::optional<Window> ShownX11Owner(SDL_Window* Owner)
     return Info.info.x11.window;
 }
 
-bool ShowOnX11(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+winapi::BoxOutcome ShowOnX11(SDL_Window* Owner, winapi::ModalInput& Application, const char* Caption,
+                             const char* Text, UINT Style)
 {
     winapi::X11BoxRequest Request;
     Request.Caption = Caption;
@@ -51,6 +54,8 @@ bool ShowOnX11(SDL_Window* Owner, const char* Caption, const char* Text, UINT St
         Request.ScreenWidth = Bounds.w;
         Request.ScreenHeight = Bounds.h;
     }
+    Request.ApplicationConnection = Application.Connection();
+    Request.TakeApplicationInput = [&Application] { Application.TakeIn(); };
     return winapi::ShowX11MessageBox(Request);
 }
 
@@ -76,21 +81,45 @@ bool ShowWithSdl(SDL_Window* Owner, const char* Caption, const char* Text, UINT 
     return true;
 }
 
+// IDOK once the box is answered; 0 when it closes unanswered, since the session ends.
+int ShowBox(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+{
+    winapi::ModalInput Application;
+    // SDL on X11, or not started yet: the box is ours, on the display DISPLAY names.
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver == nullptr || std::strcmp(Driver, "x11") == 0) {
+        switch (ShowOnX11(Owner, Application, Caption, Text, Style)) {
+        case winapi::BoxOutcome::Answered:
+            return IDOK;
+        case winapi::BoxOutcome::Ended:
+            return 0;
+        case winapi::BoxOutcome::NotShown:
+            break;
+        }
+    }
+    if (!ShowWithSdl(Owner, Caption, Text, Style))
+        // No report may be lost: where no box can be shown, it goes to standard error.
+        platform::LogFailure(Caption, Text);
+    return IDOK;
+}
+
 } // namespace
 
+// A box whose loop finds that the session ends is closed unanswered, and none is shown
+// after that, as a box on Windows ends when its loop finds that the program must quit.
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
+    if (winapi::SessionEnding())
+        return 0;
     // Windows captions a box without a caption "Error".
     const char* Caption = lpCaption ? lpCaption : "Error";
     const char* Text = lpText ? lpText : "";
     // An owner that is gone leaves the box without one rather than unshown.
     SDL_Window* Owner = hWnd ? SDL_GetWindowFromID(hWnd.Value) : nullptr;
-
-    // SDL on X11, or not started yet: the box is ours, on the display DISPLAY names.
-    const char* Driver = SDL_GetCurrentVideoDriver();
-    const bool X11 = Driver == nullptr || std::strcmp(Driver, "x11") == 0;
-    if (!(X11 && ShowOnX11(Owner, Caption, Text, uType)) && !ShowWithSdl(Owner, Caption, Text, uType))
-        // No report may be lost: where no box can be shown, it goes to standard error.
-        platform::LogFailure(Caption, Text);
-    return IDOK;
+    // The owner is disabled while its box is open, as on Windows.
+    const bool Disabling = Owner && !EnableWindow(hWnd, FALSE);
+    const int Answer = ShowBox(Owner, Caption, Text, uType);
+    if (Disabling)
+        EnableWindow(hWnd, TRUE);
+    return Answer;
 }

@@ -3,14 +3,19 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "FrameExtents.h"
 #include "Log.h"
+#include "SessionEnd.h"
 
 namespace winapi {
 
@@ -173,8 +178,8 @@ public:
         Button = {(Width - ButtonWidth) / 2, Height - Padding - ButtonHeight, ButtonWidth, ButtonHeight};
     }
 
-    // Shows the box and returns once it is dismissed.
-    void Run()
+    // Shows the box and returns once it is answered, or the session ends.
+    BoxOutcome Run()
     {
         const int Screen = DefaultScreen(X);
         Handle = XCreateSimpleWindow(X, RootWindow(X, Screen), 0, 0, unsigned(Width), unsigned(Height), 0,
@@ -206,7 +211,15 @@ public:
         bool Focused = false;
         bool Pressed = false;
         unsigned Held = 0;
+        BoxOutcome Outcome = BoxOutcome::Answered;
         for (bool Done = false; !Done;) {
+            if (!XPending(X)) {
+                if (!Await()) {
+                    Outcome = BoxOutcome::Ended;
+                    break;
+                }
+                continue;
+            }
             XEvent Event;
             XNextEvent(X, &Event);
             switch (Event.type) {
@@ -262,12 +275,54 @@ public:
                 break;
             }
         }
+        GiveFocusBack();
         XFreeGC(X, Graphics);
         XDestroyWindow(X, Handle);
         XSync(X, False);
+        return Outcome;
     }
 
 private:
+    // Waits until the box's connection has something to read, taking in the
+    // application's meanwhile, as the modal loop of a box on Windows keeps its owner
+    // answering; false once the session ends.
+    bool Await()
+    {
+        pollfd Waits[] = {{ConnectionNumber(X), POLLIN, 0},
+                          {Request.ApplicationConnection, POLLIN, 0},
+                          {SessionEndDescriptor(), POLLIN, 0}};
+        if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
+            // The box must still be answerable: it waits on its own connection alone.
+            platform::LogFailure("poll", std::strerror(errno));
+            XEvent Next;
+            XPeekEvent(X, &Next);
+        }
+        if (SessionEnding())
+            return false;
+        if (Waits[1].revents != 0 && Request.TakeApplicationInput)
+            Request.TakeApplicationInput();
+        return true;
+    }
+
+    // The owner takes the keyboard back, as a window enabled again after its box
+    // does, unless the user has gone elsewhere meanwhile. A window manager may refuse
+    // it, and an owner that has gone cannot take it.
+    void GiveFocusBack()
+    {
+        if (!Request.Owner)
+            return;
+        Window Focus = None;
+        int Revert = 0;
+        XGetInputFocus(X, &Focus, &Revert);
+        if (Focus != Handle)
+            return;
+        XSync(X, False);
+        auto* const Previous = XSetErrorHandler(Ignore);
+        XSetInputFocus(X, *Request.Owner, RevertToParent, CurrentTime);
+        XSync(X, False);
+        XSetErrorHandler(Previous);
+    }
+
     static bool Inside(const Box& Area, int PointX, int PointY)
     {
         return PointX >= Area.X && PointX < Area.X + Area.Width && PointY >= Area.Y && PointY < Area.Y + Area.Height;
@@ -384,19 +439,19 @@ private:
 
 } // namespace
 
-bool ShowX11MessageBox(const X11BoxRequest& Request)
+BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request)
 {
     const std::unique_ptr<Display, DisplayCloser> Connection(XOpenDisplay(nullptr));
     if (!Connection)
-        return false;
+        return BoxOutcome::NotShown;
     XFontStruct* Font = LoadFont(Connection.get());
     if (!Font) {
         platform::LogFailure("XLoadQueryFont", "the X server has no font for a message box");
-        return false;
+        return BoxOutcome::NotShown;
     }
-    BoxWindow(Connection.get(), Font, Request).Run();
+    const BoxOutcome Outcome = BoxWindow(Connection.get(), Font, Request).Run();
     XFreeFont(Connection.get(), Font);
-    return true;
+    return Outcome;
 }
 
 } // namespace winapi

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,11 +22,20 @@ struct X11BoxRequest
     int ScreenY = 0;
     int ScreenWidth = 0;
     int ScreenHeight = 0;
+    // The application's own connection to the display, and what takes in what arrives
+    // there while the box is open; -1 and nothing where there is none.
+    int ApplicationConnection = -1;
+    std::function<void()> TakeApplicationInput;
 };
 
-// Shows the box on the X display DISPLAY names and returns once it is dismissed (by
-// its button, Return, Escape or Space, or by closing it). False, having shown nothing,
-// when there is no such display.
-bool ShowX11MessageBox(const X11BoxRequest& Request);
+enum class BoxOutcome {
+    NotShown, // there is no display to show it on
+    Answered, // by its button, Return, Escape or Space, or by closing it
+    Ended,    // closed unanswered, since the session ends (SessionEnd.h)
+};
+
+// Shows the box on the X display DISPLAY names and returns once it is answered, or
+// the session ends.
+BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request);
 
 } // namespace winapi

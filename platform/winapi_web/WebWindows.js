@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     // Takes a frame element and its client-area canvas; returns the new handle.
     add: function (frame, canvas) {
       const handle = ++WebWindows.lastHandle;
-      WebWindows.windows[handle] = { frame: frame, canvas: canvas };
+      WebWindows.windows[handle] = { frame: frame, canvas: canvas, enabled: true };
       return handle;
     },
     remove: function (handle) {
@@ -28,5 +28,26 @@ mergeInto(LibraryManager.library, {
     visible: function (window) {
       return !window.frame.hidden && document.visibilityState !== 'hidden';
     },
+    // Whether the window by this handle takes input (Window.cpp); no window takes none.
+    takesInput: function (handle) {
+      const window = WebWindows.find(handle);
+      return window !== undefined && window.enabled;
+    },
+  },
+
+  // EnableWindow and IsWindowEnabled (Window.cpp).
+  WebEnableWindow__deps: ['$WebWindows'],
+  WebEnableWindow: function (handle, enable) {
+    const window = WebWindows.find(handle);
+    if (!window)
+      return false;
+    const wasDisabled = !window.enabled;
+    window.enabled = !!enable;
+    return wasDisabled;
+  },
+
+  WebIsWindowEnabled__deps: ['$WebWindows'],
+  WebIsWindowEnabled: function (handle) {
+    return WebWindows.takesInput(handle);
   },
 });

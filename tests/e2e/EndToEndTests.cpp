@@ -2,8 +2,12 @@
 // the program reports, and that it always leaves cleanly.
 #include "ProgramTest.h"
 
+#include <signal.h>
+
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <tuple>
@@ -31,6 +35,7 @@ struct LaunchOptions
     bool StrayRuntimeInWorkingDirectory = false;
     std::string Screen = "1024x768x24";
     bool WindowManager = false;
+    std::string DataLimit; // the most data memory the program may have, in bytes
 };
 
 class EndToEndTest : public ProgramTest
@@ -39,6 +44,12 @@ protected:
     void Launch(const LaunchOptions& Options)
     {
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures));
+        Start(Options);
+    }
+
+    // Starts the program on the desktop PrepareDesktop made.
+    void Start(const LaunchOptions& Options)
+    {
         if (Options.StrayRuntimeInWorkingDirectory)
             fs::copy_file(FISHTANK_RUNTIME, WorkFolder() / "D3d8.so");
 
@@ -52,6 +63,8 @@ protected:
 
         Process::Options Run;
         Run.Argv = {Executable.string()};
+        if (!Options.DataLimit.empty())
+            Run.Argv.insert(Run.Argv.begin(), {"prlimit", "--data=" + Options.DataLimit, "--"});
         Run.WorkingDirectory = WorkFolder().string();
         Run.Env = {{"DISPLAY", Server->Display()}, {"FISHTANK_D3D8_REPORT", "1"}};
         if (!Options.Faults.empty())
@@ -129,6 +142,48 @@ TEST_F(EndToEndTest, AnUnreadablePictureIsReportedAndTheProgramRunsOn)
     DismissBox("fishtank");
     const unsigned long Window = RenderingMainWindow();
     ExpectNoBoxFor(300ms);
+    ExpectCleanExit(Window);
+}
+
+// Where memory runs short, the largest picture the reader takes fails to load as one
+// that cannot be read does: in the toolkit's error box ("Out of memory"), after which the
+// program runs on without that fish and the ones after it.
+TEST_F(EndToEndTest, APictureThatMemoryCannotHoldIsReportedAndTheProgramRunsOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory counts as data and takes far more than the limit";
+#endif
+    const LaunchOptions Options{.Pictures = {}, .DataLimit = std::to_string(64 << 20)};
+    ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures));
+    // 8192 x 4096 at 32 bits a pixel: 128 MiB of zeros that take no room on disk.
+    constexpr std::uint32_t Width = 8192, Height = 4096, PixelBytes = Width * Height * 4;
+    std::vector<std::uint8_t> Header(54, 0);
+    const auto Put = [&](std::size_t At, std::uint32_t Value, int Bytes) {
+        for (int Byte = 0; Byte < Bytes; ++Byte)
+            Header[At + std::size_t(Byte)] = std::uint8_t(Value >> (8 * Byte));
+    };
+    Header[0] = 'B';
+    Header[1] = 'M';
+    Put(2, 54 + PixelBytes, 4);
+    Put(10, 54, 4);
+    Put(14, 40, 4);
+    Put(18, Width, 4);
+    Put(22, Height, 4);
+    Put(26, 1, 2);
+    Put(28, 32, 2);
+    const fs::path Picture = Folder / "large.bmp";
+    {
+        std::ofstream Out(Picture, std::ios::binary);
+        Out.write(reinterpret_cast<const char*>(Header.data()), std::streamsize(Header.size()));
+    }
+    fs::resize_file(Picture, 54 + std::uintmax_t(PixelBytes));
+    for (const std::string& Name : AllFish)
+        fs::create_hard_link(Picture, WorkFolder() / Name);
+    Start(Options);
+
+    DismissBox("fishtank");
+    const unsigned long Window = RenderingMainWindow();
+    ShotWhen(Window, "empty", AllCyan);
     ExpectCleanExit(Window);
 }
 
@@ -305,5 +360,220 @@ TEST_F(EndToEndTest, ALostDeviceIsReportedOnceAndAgainAtEachRestore)
     ExpectNoBoxFor(500ms);
     ExpectCleanExit(Window);
 }
+
+// What reaches the main window while a box is open.
+enum class Input {
+    Escape,
+    Click,
+    Close, // the frame's close button, or a window manager asking
+};
+
+const char* NameOf(Input Sent)
+{
+    switch (Sent) {
+    case Input::Escape:
+        return "Escape";
+    case Input::Click:
+        return "Click";
+    case Input::Close:
+        return "Close";
+    }
+    return "";
+}
+
+// A box and how it comes to be open: Render while the program runs (no runtime), or
+// the toolkit's error box at start-up (no pictures), before the main window shows.
+struct OpenBox
+{
+    const char* Name;
+    LaunchOptions Launch;
+    std::vector<std::string> Before; // the boxes dismissed before it
+    std::string Caption;
+    bool MainWindowShown;
+};
+
+void PrintTo(const OpenBox& Box, std::ostream* Out)
+{
+    *Out << Box.Name;
+}
+
+// A box is modal to the main window, as an owned box on Windows is: what is sent to
+// the main window while it is open (a key, a click, a request to close) is dropped,
+// and the program runs on once the box is answered. Escape then ends it with 0.
+class ModalBoxTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<OpenBox, Input, bool>>
+{
+protected:
+    // The program's main window, shown or still hidden (made at start-up, shown once
+    // the main window's creation is over).
+    unsigned long MainWindowEvenHidden()
+    {
+        std::optional<unsigned long> Found;
+        testsupport::WaitUntil(
+            [&] {
+                for (unsigned long W : X->AllWindowsOf(Program->Pid()))
+                    if (!X->IsDialog(W) && X->Name(W) == "frmD3D")
+                        Found = W;
+                return Found.has_value();
+            },
+            20s);
+        EXPECT_TRUE(Found) << "the program made no main window";
+        return Found.value_or(0);
+    }
+
+    // A shown window gets real input, typed and clicked where the user would; a hidden
+    // one only what a program can send it.
+    void Send(Input Sent, unsigned long Window, bool Shown)
+    {
+        const std::string Id = std::to_string(Window);
+        switch (Sent) {
+        case Input::Escape:
+            if (Shown)
+                Press(Window, "Escape");
+            else
+                RunCommand({"xdotool", "key", "--window", Id, "Escape"}, Server->Display());
+            break;
+        case Input::Click:
+            // Near the corner: the box stands over the middle.
+            if (Shown)
+                RunCommand({"xdotool", "mousemove", "--sync", "--window", Id, "10", "10", "click", "1"},
+                           Server->Display());
+            else
+                RunCommand({"xdotool", "click", "--window", Id, "1"}, Server->Display());
+            break;
+        case Input::Close:
+            X->RequestClose(Window);
+            break;
+        }
+    }
+
+    // Hides the window and shows it again; with a window manager, as its minimise and
+    // restore do.
+    void MinimiseAndRestore(unsigned long Window, bool WindowManager)
+    {
+        const std::string Id = std::to_string(Window);
+        RunCommand({"xdotool", WindowManager ? "windowminimize" : "windowunmap", "--sync", Id}, Server->Display());
+        RunCommand({"xdotool", WindowManager ? "windowactivate" : "windowmap", "--sync", Id}, Server->Display());
+    }
+};
+
+TEST_P(ModalBoxTest, TheMainWindowTakesNoInputWhileTheBoxIsOpen)
+{
+    const auto& [Box, Sent, WindowManager] = GetParam();
+    LaunchOptions Options = Box.Launch;
+    Options.WindowManager = WindowManager;
+    ASSERT_NO_FATAL_FAILURE(Launch(Options));
+    for (const std::string& Caption : Box.Before)
+        DismissBox(Caption);
+    const std::optional<unsigned long> Shown = X->WaitForWindowNamed(Box.Caption, 20s);
+    ASSERT_TRUE(Shown) << "no \"" << Box.Caption << "\" box; stderr:\n" << Stderr();
+    const unsigned long Window = Box.MainWindowShown ? MainWindow() : MainWindowEvenHidden();
+
+    Send(Sent, Window, Box.MainWindowShown);
+    // A window manager may hand a key meant for the owner to its modal box, as Windows
+    // does when the owner is clicked; the box is then answered by it.
+    if (X->Viewable(*Shown) && X->Name(*Shown) == Box.Caption)
+        DismissBox(Box.Caption);
+
+    if (Box.MainWindowShown) {
+        // The owner has its keyboard back: Escape typed now, wherever the focus is,
+        // goes to it.
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return X->FocusedWindow() == Window; }, 10s))
+            << "the focus is on " << X->FocusedWindow() << ", not on the main window " << Window;
+        // Running, it draws again once shown again, and reports its missing runtime
+        // again.
+        MinimiseAndRestore(Window, WindowManager);
+        DismissBox("Render");
+        RunCommand({"xdotool", "key", "--clearmodifiers", "Escape"}, Server->Display());
+    } else {
+        // Running, it shows its window and draws.
+        ASSERT_EQ(RenderingMainWindow(), Window);
+        Press(Window, "Escape");
+    }
+    const std::optional<int> Code = Program->Wait(10s);
+    ASSERT_TRUE(Code) << "still running after Escape";
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryInput, ModalBoxTest,
+    ::testing::Combine(::testing::Values(OpenBox{"Render", {.Library = Runtime::Missing}, {"InitD3D", "InitVB"},
+                                                 "Render", true},
+                                         OpenBox{"ErrorBox", {.Pictures = {}}, {}, "fishtank", false}),
+                       ::testing::Values(Input::Escape, Input::Click, Input::Close), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<OpenBox, Input, bool>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) + NameOf(std::get<1>(Info.param)) +
+               (std::get<2>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
+    });
+
+// Where the program is when the session ends.
+struct EndingState
+{
+    const char* Name;
+    LaunchOptions Launch;
+    std::vector<std::string> Dismissed; // boxes answered first
+    std::string OpenBox;                // the box open when the signal comes, if any
+    bool Drawing = false;               // frames are being drawn
+};
+
+void PrintTo(const EndingState& State, std::ostream* Out)
+{
+    *Out << State.Name;
+}
+
+const char* SignalName(int Number)
+{
+    switch (Number) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal";
+    }
+}
+
+// SIGTERM (the system ending the session), SIGINT (Ctrl+C in the program's terminal)
+// and SIGHUP (the terminal gone) end the program in its normal order: the main window
+// is destroyed (FormDestroy frees the fish, Cleanup releases the device), the runtime
+// is unloaded with no object alive, and the exit code is 0; an open box closes
+// unanswered and no other comes up.
+class SessionEndTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<EndingState, int>>
+{
+};
+
+TEST_P(SessionEndTest, EndsTheProgramInItsNormalOrder)
+{
+    const auto& [State, Signal] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Launch(State.Launch));
+    for (const std::string& Caption : State.Dismissed)
+        DismissBox(Caption);
+    if (State.Drawing)
+        RenderingMainWindow();
+    else if (!State.OpenBox.empty())
+        ASSERT_TRUE(X->WaitForWindowNamed(State.OpenBox, 20s)) << "no \"" << State.OpenBox << "\" box";
+    else
+        MainWindow();
+
+    Program->Signal(Signal);
+    const std::optional<int> Code = Program->Wait(10s);
+    ASSERT_TRUE(Code) << "still running after " << SignalName(Signal) << "; boxes open: " << OpenBoxes().size();
+    EXPECT_EQ(*Code, 0) << Stderr();
+    EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySignal, SessionEndTest,
+    ::testing::Combine(
+        ::testing::Values(EndingState{"Drawing", {}, {}, "", true},
+                          EndingState{"RenderBoxOpen", {.Faults = "Present=5:D3DERR_DEVICELOST"}, {}, "Render"},
+                          EndingState{"ErrorBoxOpenAtStartUp", {.Pictures = {}}, {}, "fishtank"},
+                          EndingState{"WaitingAfterAFailedFrame", {.Faults = "Present=5:D3DERR_DEVICELOST"},
+                                      {"Render"}, ""}),
+        ::testing::Values(SIGTERM, SIGINT, SIGHUP)),
+    [](const ::testing::TestParamInfo<std::tuple<EndingState, int>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) + SignalName(std::get<1>(Info.param));
+    });
 
 } // namespace

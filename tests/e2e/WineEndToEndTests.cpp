@@ -180,6 +180,32 @@ TEST_F(WineEndToEndTest, WithoutDirect3DEachStepIsReportedInOrderWithItsText)
     ExpectCleanExit(Window);
 }
 
+// The box owns the main window and Wine disables the owner, as Windows does: a key and
+// a close request sent to the main window while "Render" is open do nothing. Once the
+// box is gone the owner has the keyboard back, its window still there, and Escape then
+// ends the program.
+TEST_F(WineEndToEndTest, WhileABoxIsOpenTheMainWindowTakesNoInput)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({.Direct3D = false}));
+    DismissBox("InitD3D");
+    DismissBox("InitVB");
+    const std::optional<unsigned long> Render = X->WaitForWindowNamed("Render", 20s);
+    ASSERT_TRUE(Render) << "no \"Render\" box";
+    const unsigned long Window = MainWindow();
+
+    Press(Window, "Escape");
+    X->RequestClose(Window);
+    // A window manager may hand a key meant for the owner to its box, which is then
+    // answered by it.
+    if (X->Viewable(*Render) && X->Name(*Render) == "Render")
+        DismissBox("Render");
+
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return X->FocusedWindow() == Window; }, 10s))
+        << "the focus is on " << X->FocusedWindow() << ", not on the main window " << Window;
+    EXPECT_EQ(X->Name(Window), "frmD3D");
+    ExpectCleanExit(Window);
+}
+
 TEST_F(WineEndToEndTest, MinimisingPausesAndRestoringResumes)
 {
     ASSERT_NO_FATAL_FAILURE(Launch({}));

@@ -550,6 +550,8 @@ static_assert(std::is_same_v<decltype(&GetSystemTime), void(WINAPI*)(LPSYSTEMTIM
 static_assert(std::is_same_v<decltype(&GetLocaleInfoA), int(WINAPI*)(LCID, LCTYPE, LPSTR, int)>);
 static_assert(std::is_same_v<decltype(&GetModuleFileNameA), DWORD(WINAPI*)(HMODULE, LPSTR, DWORD)>);
 static_assert(std::is_same_v<decltype(&MessageBoxA), int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT)>);
+static_assert(std::is_same_v<decltype(&EnableWindow), BOOL(WINAPI*)(HWND, BOOL)>);
+static_assert(std::is_same_v<decltype(&IsWindowEnabled), BOOL(WINAPI*)(HWND)>);
 static_assert(std::is_same_v<decltype(&LoadLibraryA), HMODULE(WINAPI*)(LPCSTR)>);
 static_assert(std::is_same_v<decltype(&GetProcAddress), FARPROC(WINAPI*)(HMODULE, LPCSTR)>);
 static_assert(std::is_same_v<decltype(&FreeLibrary), BOOL(WINAPI*)(HMODULE)>);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,58 @@ TEST_F(Toolkit, ErrorsOfAnyKindInHandlersGoToTheErrorBox)
     EXPECT_NE(Written.find("Aquarium: out of water"), std::string::npos) << Written;
 #endif
 }
+
+// A failed allocation is the toolkit's own out-of-memory error, whatever the language
+// calls it, and the form lives on as after any error in its creation.
+TEST_F(Toolkit, AFailedAllocationIsShownAsOutOfMemory)
+{
+    class TStarvedForm : public TTestForm
+    {
+    public:
+        explicit TStarvedForm(TComponent* AOwner) : TTestForm(AOwner)
+        {
+            OnCreate = [](TObject*) { throw std::bad_alloc(); };
+        }
+    };
+    TStarvedForm* StarvedForm = nullptr;
+    Application->CreateForm(StarvedForm);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Out of memory");
+    EXPECT_EQ(Application->MainForm(), StarvedForm);
+}
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// Windows' own EnableWindow, and the page's, know only real windows, not the scripted
+// backend's.
+
+// The error box is modal to the whole application: while it is open every window of it
+// is disabled, the main form's too, shown or not yet, and each is enabled again after.
+TEST_F(Toolkit, TheErrorBoxDisablesEveryWindowWhileItIsOpen)
+{
+    class TFailingTwiceForm : public TTestForm
+    {
+    public:
+        explicit TFailingTwiceForm(TComponent* AOwner) : TTestForm(AOwner)
+        {
+            OnCreate = [this](TObject*) {
+                Handle();
+                throw Exception("at start-up");
+            };
+            Events->OnIdle = [](TObject*, bool&) { throw Exception("running"); };
+        }
+    };
+    TFailingTwiceForm* Form = nullptr;
+    Lines Seen;
+    platformtesting::SetMessageBoxHook([&](HWND, const char* Text, const char*, UINT) {
+        Seen.push_back(std::string(Text) + (IsWindowEnabled(Form->Handle()) ? ": enabled" : ": disabled"));
+        return IDOK;
+    });
+    Application->CreateForm(Form);
+    Application->Run();
+    EXPECT_EQ(Seen, (Lines{"at start-up: disabled", "running: disabled"}));
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+}
+#endif
 
 struct PlacementCase
 {

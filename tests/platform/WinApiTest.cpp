@@ -70,4 +70,21 @@ TEST(MessageBoxA, WithoutADesktopTheReportGoesToStandardError)
         setenv("DISPLAY", Saved.c_str(), 1);
 }
 
+// EnableWindow answers whether the window was disabled before, as Windows' does.
+TEST(EnableWindow, SaysWhetherTheWindowWasDisabled)
+{
+    const HWND Window(77u);
+    EXPECT_TRUE(IsWindowEnabled(Window));
+    EXPECT_FALSE(EnableWindow(Window, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(Window));
+    EXPECT_TRUE(EnableWindow(Window, FALSE));
+    EXPECT_TRUE(EnableWindow(Window, TRUE));
+    EXPECT_TRUE(IsWindowEnabled(Window));
+    EXPECT_FALSE(EnableWindow(Window, TRUE));
+
+    EXPECT_FALSE(IsWindowEnabled(nullptr));
+    EXPECT_FALSE(EnableWindow(nullptr, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(nullptr));
+}
+
 } // namespace

@@ -715,33 +715,40 @@ TEST_P(RasterSafety, HugeGeometryStillCoversExactly)
     }
 }
 
+// The blend tests draw one row of texels over a whole background: texel column i
+// carries source i, in each channel through a different permutation, at one alpha, with
+// the writer State names.
+std::uint32_t BlendSource(std::uint32_t I) { return I << 16 | (255 - I) << 8 | (I ^ 0x5A); }
+
+Canvas BlendSourcesOver(GuardedTarget& Target, const Canvas& Background, std::uint32_t Alpha, DrawState State)
+{
+    TexelGrid Row{256, 1, {}};
+    for (std::uint32_t I = 0; I < 256; ++I)
+        Row.Texels.push_back(Alpha << 24 | BlendSource(I));
+    const TextureSurface Tex(Row);
+    State.AlphaBlend = true;
+    Target.Write(Background);
+    DrawQuad(Target, &Tex, State, ClipQuad(-1, -1, 1, 1));
+    return Target.Read();
+}
+
 TEST_P(RasterBlend, EveryChannelAlphaAndBackgroundRoundsToNearest)
 {
     // 256 x 256 pixels: texel column i carries source i, pixel row j destination j, in
     // each channel through a different permutation; one draw per alpha.
     GuardedTarget Target(256, 256, PixelFormat::X8R8G8B8);
-    DrawState State = Drawing();
-    State.AlphaBlend = true;
-    const Quad Q = ClipQuad(-1, -1, 1, 1);
-    const auto Source = [](std::uint32_t I) { return I << 16 | (255 - I) << 8 | (I ^ 0x5A); };
     const auto Dest = [](std::uint32_t J) { return 0x7F000000u | J << 16 | (J ^ 0xA5) << 8 | (255 - J); };
     Canvas Background{256, 256, PixelFormat::X8R8G8B8, {}};
     for (std::uint32_t J = 0; J < 256; ++J)
         for (std::uint32_t I = 0; I < 256; ++I)
             Background.Pixels.push_back(Dest(J));
     for (std::uint32_t Alpha = 0; Alpha < 256; ++Alpha) {
-        TexelGrid Row{256, 1, {}};
-        for (std::uint32_t I = 0; I < 256; ++I)
-            Row.Texels.push_back(Alpha << 24 | Source(I));
-        const TextureSurface Tex(Row);
-        Target.Write(Background);
-        DrawQuad(Target, &Tex, State, Q);
-        const Canvas Image = Target.Read();
+        const Canvas Image = BlendSourcesOver(Target, Background, Alpha, Drawing());
         for (std::uint32_t J = 0; J < 256; ++J)
             for (std::uint32_t I = 0; I < 256; ++I) {
                 std::uint32_t Expected = 0x7F000000u;
                 for (int Shift = 0; Shift <= 16; Shift += 8)
-                    Expected |= reference::Blend8((Source(I) >> Shift) & 255, (Dest(J) >> Shift) & 255, Alpha) << Shift;
+                    Expected |= reference::Blend8((BlendSource(I) >> Shift) & 255, (Dest(J) >> Shift) & 255, Alpha) << Shift;
                 ASSERT_EQ(Image.At(static_cast<int>(I), static_cast<int>(J)), Expected)
                     << "alpha " << Alpha << " source " << I << " destination " << J;
             }
@@ -755,7 +762,6 @@ TEST_P(RasterBlend, SixteenBitBlendRoundsOnceForEverySourceAlphaAndDestination)
     // m = 2^bits - 1. Texel column i carries source i, pixel row j destination j, in each
     // channel through a different permutation; one draw per alpha. In X1R5G5B5 the X bit
     // of the lower rows is set, and stays as it was.
-    const auto Source = [](std::uint32_t I) { return I << 16 | (255 - I) << 8 | (I ^ 0x5A); };
     const auto Nearest = [](std::uint32_t S, std::uint32_t D, std::uint32_t A, std::uint32_t Bits) {
         const std::uint32_t Steps = (1u << Bits) - 1;
         return (S * A * Steps + D * 255 * (255 - A) + 32512) / 65025;
@@ -775,19 +781,11 @@ TEST_P(RasterBlend, SixteenBitBlendRoundsOnceForEverySourceAlphaAndDestination)
             for (int I = 0; I < 256; ++I)
                 Background.Pixels.push_back(Dest(static_cast<std::uint32_t>(J)));
         GuardedTarget Target(256, Rows, Format);
-        DrawState State = Drawing();
-        State.AlphaBlend = true;
         for (std::uint32_t Alpha = 0; Alpha < 256; ++Alpha) {
-            TexelGrid Row{256, 1, {}};
-            for (std::uint32_t I = 0; I < 256; ++I)
-                Row.Texels.push_back(Alpha << 24 | Source(I));
-            const TextureSurface Tex(Row);
-            Target.Write(Background);
-            DrawQuad(Target, &Tex, State, ClipQuad(-1, -1, 1, 1));
-            const Canvas Image = Target.Read();
+            const Canvas Image = BlendSourcesOver(Target, Background, Alpha, Drawing());
             for (std::uint32_t J = 0; J < static_cast<std::uint32_t>(Rows); ++J)
                 for (std::uint32_t I = 0; I < 256; ++I) {
-                    const std::uint32_t S = Source(I);
+                    const std::uint32_t S = BlendSource(I);
                     const std::uint32_t D = Dest(J);
                     const std::uint32_t Expected =
                         (D & UnusedBits(Format)) | Nearest(S >> 16, (D >> RedShift) & 31, Alpha, 5) << RedShift |

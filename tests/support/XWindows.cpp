@@ -196,6 +196,48 @@ bool XDisplay::Viewable(unsigned long W)
     return XGetWindowAttributes(Dpy(FDisplay), W, &Attributes) && Attributes.map_state == IsViewable;
 }
 
+unsigned long XDisplay::FocusedWindow()
+{
+    Window Focus = None;
+    int Revert = 0;
+    XGetInputFocus(Dpy(FDisplay), &Focus, &Revert);
+    return Focus == PointerRoot ? None : Focus;
+}
+
+void XDisplay::RequestClose(unsigned long W)
+{
+    Display* D = Dpy(FDisplay);
+    const Window Root = DefaultRootWindow(D);
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    const bool Managed = Viewable(W) &&
+                         XGetWindowProperty(D, Root, XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                            XA_WINDOW, &Type, &Format, &Count, &After, &Data) == Success &&
+                         Data && Count == 1;
+    if (Data)
+        XFree(Data);
+
+    XEvent Request{};
+    Request.xclient.type = ClientMessage;
+    Request.xclient.window = W;
+    Request.xclient.format = 32;
+    if (Managed) {
+        // As a pager or a task bar asks it: source indication 2.
+        Request.xclient.message_type = XInternAtom(D, "_NET_CLOSE_WINDOW", False);
+        Request.xclient.data.l[0] = CurrentTime;
+        Request.xclient.data.l[1] = 2;
+        XSendEvent(D, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &Request);
+    } else {
+        Request.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+        Request.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
+        Request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(D, W, False, NoEventMask, &Request);
+    }
+    XSync(D, False);
+}
+
 std::vector<unsigned long> XDisplay::FindWindows(const std::function<bool(const std::string&)>& Match)
 {
     std::vector<unsigned long> Found;
@@ -234,6 +276,17 @@ std::vector<unsigned long> XDisplay::WindowsOf(pid_t ProcessGroup)
     Walk(D, DefaultRootWindow(D), [&](Window W) {
         if (!Viewable(W))
             return;
+        if (const std::optional<pid_t> Owner = Pid(W); Owner && getpgid(*Owner) == ProcessGroup)
+            Found.push_back(W);
+    });
+    return Found;
+}
+
+std::vector<unsigned long> XDisplay::AllWindowsOf(pid_t ProcessGroup)
+{
+    std::vector<unsigned long> Found;
+    Display* D = Dpy(FDisplay);
+    Walk(D, DefaultRootWindow(D), [&](Window W) {
         if (const std::optional<pid_t> Owner = Pid(W); Owner && getpgid(*Owner) == ProcessGroup)
             Found.push_back(W);
     });

@@ -59,6 +59,8 @@ public:
     // under its script). Among them its main window: the one that is not a dialog,
     // waited for until there is exactly one.
     std::vector<unsigned long> WindowsOf(pid_t ProcessGroup);
+    // The same, shown or not: a window made but not shown yet among them.
+    std::vector<unsigned long> AllWindowsOf(pid_t ProcessGroup);
     std::optional<unsigned long> WaitForMainWindowOf(pid_t ProcessGroup, std::chrono::milliseconds Timeout);
     bool WaitUntilGone(unsigned long Window, std::chrono::milliseconds Timeout);
 
@@ -77,6 +79,13 @@ public:
     Rect OuterRect(unsigned long Window);
     Rect RootRect();
     bool Viewable(unsigned long Window);
+    // The window that has the keyboard; 0 for none.
+    unsigned long FocusedWindow();
+
+    // Asks for Window to be closed as the close button of its frame does: through the
+    // window manager where one manages the window (_NET_CLOSE_WINDOW), otherwise as
+    // a window manager asks it of the window itself (WM_DELETE_WINDOW).
+    void RequestClose(unsigned long Window);
 
     // Shows a small window of its own and waits until a window manager has framed
     // it, which proves that the manager has taken over and handles new windows.

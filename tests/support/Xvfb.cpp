@@ -167,6 +167,12 @@ std::optional<int> Process::Wait(std::chrono::milliseconds Timeout)
     }
 }
 
+void Process::Signal(int Number)
+{
+    if (FPid > 0 && !FStatus)
+        kill(FPid, Number);
+}
+
 void Process::Terminate()
 {
     if (FPid <= 0 || FStatus)

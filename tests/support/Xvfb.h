@@ -39,6 +39,8 @@ public:
     // The exit code, or nullopt if it has not ended within Timeout (it keeps running).
     // A process killed by a signal gives 128 + the signal number.
     std::optional<int> Wait(std::chrono::milliseconds Timeout);
+    // Sends the signal Number to the child itself, not to its group.
+    void Signal(int Number);
     void Terminate();
 
 private:

@@ -5,13 +5,13 @@
 // pictures the test wants there.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { chromium } from 'playwright-core';
 
-import { serve } from '../../web/serve.mjs';
+import { pageFiles, serve } from '../../web/serve.mjs';
 
 const build = process.env.FISHTANK_WEB_BUILD;
 const allPictures = ['Fish1.bmp', 'Fish2.bmp', 'Fish3.bmp', 'Fish4.bmp'];
@@ -35,18 +35,61 @@ after(async () => {
   await browser?.close();
 });
 
+// What the tests read of the page as it runs, recorded from its very start: each new
+// caption of the window with the time it was set, the frames the browser shows
+// (animation frames), and the turns the program gives the page (the messages it sends
+// itself between two idle passes). With pictures, a digest of the canvas at each
+// caption and at each frame shown, to tell two pictures apart.
+function watchPage(pictures) {
+  const seen = { captions: [], frames: [], shown: 0, turns: 0 };
+  window.fishtankSeen = seen;
+  const digest = () => {
+    const canvas = document.querySelector('.window canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let sum = 0;
+    for (let at = 0; at < data.length; at += 4)
+      sum = (Math.imul(sum, 31) + ((data[at] << 16) | (data[at + 1] << 8) | data[at + 2])) | 0;
+    return sum;
+  };
+  const frame = () => {
+    ++seen.shown;
+    if (pictures && document.querySelector('.window canvas'))
+      seen.frames.push({ time: performance.now(), picture: digest() });
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (...message) {
+    ++seen.turns;
+    return post.apply(this, message);
+  };
+  new MutationObserver(() => {
+    const caption = document.querySelector('.window h1');
+    const last = seen.captions[seen.captions.length - 1];
+    if (caption && (!last || caption.textContent !== last.text))
+      seen.captions.push({ time: performance.now(), text: caption.textContent, shown: seen.shown,
+        picture: pictures ? digest() : 0 });
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
 // Opens the page in a fresh browser context (in the language locale, where given),
 // served from a folder holding the program (withRuntime: the one built with the
-// Direct3D runtime) and these pictures. Closed, with its folder, when the test ends.
-async function openPage(t, { withRuntime = true, pictures = allPictures, locale } = {}) {
+// Direct3D runtime) and these pictures, copied there (the server follows no link out of
+// its folder); lay(folder) puts anything else there. watchPictures: the page's watch
+// records pictures too. Closed, with its folder, when the test ends.
+async function openPage(t, { withRuntime = true, pictures = allPictures, locale, watchPictures = false,
+  lay = () => {} } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'fishtank-page-'));
   const programFolder = withRuntime ? build : join(build, 'without-runtime');
-  for (const name of ['index.html', 'page.js', 'page.css', 'program-files.js', 'fishtank.js', 'fishtank.wasm'])
-    symlinkSync(join(programFolder, name), join(folder, name));
+  const files = pageFiles(programFolder);
+  for (const name of files.filter((name) => !allPictures.includes(name)))
+    copyFileSync(join(programFolder, name), join(folder, name));
   for (const name of pictures)
-    symlinkSync(join(build, name), join(folder, name));
-  const server = await serve(folder);
+    copyFileSync(join(build, name), join(folder, name));
+  lay(folder);
+  const server = await serve(folder, files);
   const context = await browser.newContext(locale ? { locale } : {});
+  await context.addInitScript(watchPage, watchPictures);
   const page = await context.newPage();
   const said = [];
   page.on('console', (message) => said.push(message.text()));
@@ -60,6 +103,27 @@ async function openPage(t, { withRuntime = true, pictures = allPictures, locale 
   });
   await page.goto(server.url);
   return page;
+}
+
+// What the page's watch has seen from the entry index on: captions with their times
+// and pictures, frames shown, turns.
+function seenSince(page, from) {
+  return page.evaluate((index) => ({ ...fishtankSeen, captions: fishtankSeen.captions.slice(index) }), from);
+}
+
+// Waits until the page's watch has seen count more captions after the first rate, and
+// gives all it has seen from that first rate on.
+async function ticks(page, count) {
+  await waitForRateCaption(page);
+  const from = await page.evaluate(() => fishtankSeen.captions.findIndex((c) => c.text.startsWith('FPS = ')));
+  await page.waitForFunction(([index, wanted]) => fishtankSeen.captions.length > index + wanted, [from, count],
+    { timeout: 120000 });
+  return seenSince(page, from);
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
 }
 
 // "FPS = " and a rate of at least six characters: spaces, digits, "." and two digits.
@@ -156,6 +220,46 @@ test('the school swims over cyan in a 308 x 327 window captioned with the rate, 
     await expectEscapeEndsTheProgram(page);
   });
 
+// The loop is not held to the browser's frames: many frames are drawn for each one the
+// browser shows, and the meter ticks at the first idle pass 50 ms after the last tick.
+// How soon that pass comes is the machine's speed, so only its lower bound is asserted;
+// a loop bound to the animation frames ticked at every fourth, 66.7 ms apart.
+test('the meter ticks at 50 ms and shows the rate of the frames drawn, far above the frames the browser shows',
+  async (t) => {
+    const page = await openPage(t);
+    const seen = await ticks(page, 40);
+    const first = seen.captions[0];
+    const last = seen.captions[seen.captions.length - 1];
+    const interval = median(seen.captions.slice(1).map((tick, index) => tick.time - seen.captions[index].time));
+    const rate = median(seen.captions.map((tick) => Number(tick.text.slice('FPS = '.length))));
+    const shown = ((last.shown - first.shown) * 1000) / (last.time - first.time);
+    t.diagnostic(`a tick every ${interval.toFixed(1)} ms; ${rate} frames drawn a second, ${shown.toFixed(1)} shown`);
+    // The caption is seen when the page next has its turn, so a tick's time is late by up
+    // to one idle pass, the one before it as much: the median keeps to the millisecond.
+    assert.ok(interval >= 49, `the meter ticks every ${interval.toFixed(1)} ms`);
+    assert.ok(rate > 2 * shown, `${rate} frames drawn a second, ${shown.toFixed(1)} shown`);
+    await expectEscapeEndsTheProgram(page);
+  });
+
+// Fish move at the meter's ticks alone. The caption's tick comes after its frame is
+// drawn, and the school moves after it, so the picture at a tick is the one the frames
+// before it showed; the frames after it show the school one step on, but the very
+// first, which may come before the next frame is drawn.
+test('the school moves at each tick of the meter and stands still between ticks', async (t) => {
+  const page = await openPage(t, { watchPictures: true });
+  const seen = await ticks(page, 20);
+  for (let tick = 1; tick < seen.captions.length; ++tick) {
+    const before = seen.captions[tick - 1];
+    const at = seen.captions[tick];
+    assert.notEqual(at.picture, before.picture, `the school did not move between ticks ${tick - 1} and ${tick}`);
+    const between = seen.frames.filter((frame) => frame.time > before.time && frame.time < at.time);
+    for (const frame of between)
+      assert.ok(frame.picture === at.picture || frame.picture === before.picture,
+        `the school moved between ticks ${tick - 1} and ${tick}`);
+  }
+  await expectEscapeEndsTheProgram(page);
+});
+
 test('the rate is written with the decimal separator of the browser\'s language', async (t) => {
   const page = await openPage(t, { locale: 'de-DE' });
   await page.waitForFunction(() => /^FPS = +[0-9]+,[0-9]{2}$/.test(document.querySelector('.window h1')?.textContent),
@@ -173,6 +277,26 @@ test('a picture that cannot be read is shown in the toolkit\'s error box, and th
   const seen = await canvasColours(page);
   assert.equal(seen.keyColoured, 0);
   assert.ok(seen.cyan > 0);
+  await expectEscapeEndsTheProgram(page);
+});
+
+// The desktop program reads no more of a picture than the largest it accepts, and
+// decodes that; the page keeps no more of it than that either, whatever the server has.
+// The school asks for its pictures at random, so the box is for the huge one or for one
+// missing.
+test('the page keeps no more of a huge picture than the program reads', async (t) => {
+  const page = await openPage(t, {
+    pictures: [],
+    // 600 MB of zeros, taking no room on the disk.
+    lay: (folder) => {
+      writeFileSync(join(folder, 'Fish1.bmp'), '');
+      truncateSync(join(folder, 'Fish1.bmp'), 600_000_000);
+    },
+  });
+  await dismissBox(page, 'fishtank', /^(Bitmap image is not valid|Cannot open file Fish[234]\.bmp)$/);
+  const [kept, limit] = await page.evaluate(() => [Module.FS.stat('Fish1.bmp').size, Module._WebPictureFileLimit()]);
+  assert.ok(limit < 600_000_000, `the program reads ${limit} bytes of a picture`);
+  assert.equal(kept, limit);
   await expectEscapeEndsTheProgram(page);
 });
 
@@ -201,8 +325,10 @@ test('a hidden page is a minimised window: the caption stands still, and moves o
     await setVisibility('hidden');
     await page.waitForTimeout(200);
     const frozen = await caption(page);
+    const turns = await page.evaluate(() => fishtankSeen.turns);
     await page.waitForTimeout(500);
     assert.equal(await caption(page), frozen, 'no frame while hidden');
+    assert.equal(await page.evaluate(() => fishtankSeen.turns), turns, 'nothing runs while hidden');
     await setVisibility('visible');
     await page.waitForFunction((shown) => document.querySelector('.window h1').textContent !== shown, frozen,
       { timeout: 5000 });

@@ -22,7 +22,8 @@ const page = isProgram
   ? 'program.html?' + new URLSearchParams([['program', basename(target, '.js')], ...rest.map((arg) => ['arg', arg])])
   : rest[0] ?? 'index.html';
 
-const server = await serve(folder);
+// A program is its two files; a page of its own is served as the page it is.
+const server = await serve(folder, isProgram ? [basename(target), basename(target, '.js') + '.wasm'] : [page]);
 const browser = await chromium.launch({
   executablePath: process.env.FISHTANK_CHROMIUM ?? '/usr/bin/chromium',
   chromiumSandbox: false,

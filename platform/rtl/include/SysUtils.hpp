@@ -12,6 +12,14 @@ public:
     String Message;
 };
 
+// Memory that cannot be had. The toolkit shows a failed allocation of the language's
+// own (std::bad_alloc) as this.
+class EOutOfMemory : public Exception
+{
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
 // A value or a format that cannot be converted.
 class EConvertError : public Exception
 {

@@ -145,7 +145,8 @@ public:
     void ProcessMessages();
 
     // Shows the exception being handled in the standard error box: a message box
-    // captioned with Title, owned by the main form once that is shown.
+    // captioned with Title, owned by the main form once that is shown. A failed
+    // allocation shows as EOutOfMemory does.
     void HandleException(TObject* Sender);
     void ShowException(const std::exception& E);
 

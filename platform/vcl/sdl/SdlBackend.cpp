@@ -1,10 +1,18 @@
 #include "SdlBackend.h"
 
-#include <algorithm>
-#include <chrono>
+#include <SDL_syswm.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iterator>
+
+#include "DisabledWindows.h"
 #include "KeyMap.h"
 #include "Log.h"
+#include "SessionEnd.h"
 #include "X11FrameExtents.h"
 
 namespace sdlbackend {
@@ -38,6 +46,15 @@ public:
         // back with an OpenGL texture: a software GL stack on a desktop without a GPU.
         if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
             LogSdlFailure("SDL_SetHint");
+        // The end of the session is the platform's to hear of (SessionEnd.h); SDL's
+        // own handlers would turn only some signals into a quit that wakes nobody.
+        if (!SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"))
+            LogSdlFailure("SDL_SetHint");
+        // What closing a window does is the toolkit's to say; SDL would add a quit of
+        // the whole session when the last one is asked to close, which a window that
+        // is disabled meanwhile must not take either.
+        if (!SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"))
+            LogSdlFailure("SDL_SetHint");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Error = SDL_GetError();
             return false;
@@ -70,6 +87,8 @@ public:
             SDL_SetWindowSize(Window, std::max(Width - Frame->Left - Frame->Right, 1),
                               std::max(Height - Frame->Top - Frame->Bottom, 1));
         }
+        if (FConnection < 0)
+            FConnection = X11Connection(Window);
         return HWND(Id);
     }
 
@@ -166,25 +185,57 @@ public:
 
     bool PollEvent(toolkit::Event& Next) override
     {
+        if (winapi::SessionEnding()) {
+            Next = {};
+            Next.Type = toolkit::Event::Kind::Quit;
+            return true;
+        }
+        // What a disabled window is sent never reaches it.
         SDL_Event Event;
-        if (SDL_PollEvent(&Event) == 0)
-            return false;
+        do {
+            if (SDL_PollEvent(&Event) == 0)
+                return false;
+        } while (winapi::IsDisabledWindowInput(Event));
         Next = Translate(Event);
         return true;
     }
 
+    // SDL's own wait does not wake when the session ends. Where SDL's events come
+    // from an X connection, the wait is on that connection and the session's end
+    // together: SDL has taken in all the connection had before, so what wakes it is
+    // new. Elsewhere the session's end waits for SDL's next event.
     bool WaitEvent(toolkit::Event& Next) override
     {
-        SDL_Event Event;
-        if (SDL_WaitEvent(&Event) == 0) {
-            LogSdlFailure("SDL_WaitEvent");
-            return false;
+        while (!PollEvent(Next)) {
+            if (FConnection < 0) {
+                if (SDL_WaitEvent(nullptr) == 0) {
+                    LogSdlFailure("SDL_WaitEvent");
+                    return false;
+                }
+                continue;
+            }
+            pollfd Waits[] = {{FConnection, POLLIN, 0}, {winapi::SessionEndDescriptor(), POLLIN, 0}};
+            if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
+                platform::LogFailure("poll", std::strerror(errno));
+                return false;
+            }
         }
-        Next = Translate(Event);
         return true;
     }
 
 private:
+    // The descriptor of the X connection SDL's window is on; -1 on other drivers.
+    static int X11Connection(SDL_Window* Window)
+    {
+        SDL_SysWMinfo Info;
+        SDL_VERSION(&Info.version);
+        if (!SDL_GetWindowWMInfo(Window, &Info)) {
+            LogSdlFailure("SDL_GetWindowWMInfo");
+            return -1;
+        }
+        return Info.subsystem == SDL_SYSWM_X11 ? ConnectionNumber(Info.info.x11.display) : -1;
+    }
+
     static SDL_Window* Find(HWND Handle)
     {
         SDL_Window* Window = SDL_GetWindowFromID(Handle.Value);
@@ -198,6 +249,7 @@ private:
     static constexpr std::chrono::milliseconds FramePatience{200};
 
     bool FOpen = false;
+    int FConnection = -1; // SDL's X connection, once a window shows that it has one
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "Backend.h"
 #include "Log.h"
@@ -358,6 +360,8 @@ void TApplication::HandleException(TObject*)
         return;
     try {
         std::rethrow_exception(Current);
+    } catch (const std::bad_alloc&) {
+        ShowException(EOutOfMemory());
     } catch (const std::exception& E) {
         ShowException(E);
     } catch (...) {
@@ -371,6 +375,14 @@ void TApplication::ShowException(const std::exception& E)
     // in its creation handler) gives the user nothing to relate the box to, so the box
     // then has no owner and comes up in the middle of the screen.
     const HWND Owner = FMainForm && FMainForm->Visible() ? FMainForm->FHandle : nullptr;
+    // The box is modal to the whole application: every window of it, shown or not yet,
+    // is disabled while the box is open.
+    std::vector<HWND> Disabled;
+    for (const TForm* Form : FForms)
+        if (Form->FHandle && !EnableWindow(Form->FHandle, FALSE))
+            Disabled.push_back(Form->FHandle);
     if (MessageBoxA(Owner, E.what(), Title.c_str(), MB_OK | MB_ICONERROR) == 0)
         platform::LogFailure(Title, E.what());
+    for (const HWND Window : Disabled)
+        EnableWindow(Window, TRUE);
 }

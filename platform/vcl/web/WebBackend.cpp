@@ -1,8 +1,9 @@
 // The window toolkit's backend on a web page: each window is a framed element of the
 // page with a canvas for its client area, events come from the page's listeners, and
-// the loop waits on the browser (WebBackend.js). The loop's idle passes follow the
-// browser's animation frames: once the queue has run dry in a frame, the idle pass that
-// follows is that frame's, and the next look at the queue waits for the next frame.
+// the loop waits on the browser (WebBackend.js). Idle passes follow each other as fast
+// as on the desktop, not at the browser's animation frames: between two, the page has
+// a turn of its own (to show the canvas as it stands, to take input), and the next look
+// at the queue comes right after it.
 #include "Backend.h"
 #include "KeyMap.h"
 #include "Log.h"
@@ -23,9 +24,9 @@ void WebDesktopSize(int* Width, int* Height);
 // The oldest event waiting, false when there is none. Modifiers are WebModifier flags.
 bool WebTakeEvent(char* Type, int TypeSize, std::uint32_t* Window, unsigned* Modifiers, char* Code, int CodeSize,
                   char* Key, int KeySize);
-// These two return only once the browser has moved on: the next animation frame, or an
-// event (at once if one is waiting).
-void WebWaitForFrame();
+// These two return only once the browser has moved on: after the page's turn (or, while
+// the page is hidden, at the next event), or at an event (at once if one is waiting).
+void WebYield();
 void WebWaitForEvent();
 }
 
@@ -93,7 +94,7 @@ public:
     bool PollEvent(toolkit::Event& Next) override
     {
         if (FRanDry) {
-            WebWaitForFrame();
+            WebYield();
             FRanDry = false;
         }
         if (Take(Next))
@@ -140,7 +141,7 @@ private:
     }
 
     bool FOpen = false;
-    bool FRanDry = false; // the queue ran dry in this animation frame
+    bool FRanDry = false; // the queue ran dry, and an idle pass followed
 };
 
 } // namespace

@@ -7,6 +7,11 @@ mergeInto(LibraryManager.library, {
     queue: [],
     // Resumes the program where it waits for an event, while it does.
     waiting: null,
+    // The page's turn between two idle passes: a message the page sends itself is a
+    // task of its own with no delay (setTimeout's would grow to 4 ms once nested), after
+    // which the program is resumed.
+    turn: null,
+    resumeAfterTurn: null,
     // The window that keys go to: the one shown last.
     active: 0,
 
@@ -20,8 +25,9 @@ mergeInto(LibraryManager.library, {
     },
 
     keyDown: function (event) {
-      // A message box has the keyboard while it is open.
-      if (!WebToolkit.active || (event.target instanceof Element && event.target.closest('dialog')))
+      // A message box has the keyboard while it is open; a disabled window takes none.
+      if (!WebWindows.takesInput(WebToolkit.active) ||
+        (event.target instanceof Element && event.target.closest('dialog')))
         return;
       WebToolkit.post({
         type: 'keydown',
@@ -48,6 +54,13 @@ mergeInto(LibraryManager.library, {
   WebToolkitOpen: function () {
     if (typeof document === 'undefined')
       return false;
+    WebToolkit.turn = new MessageChannel();
+    WebToolkit.turn.port1.onmessage = () => {
+      const resume = WebToolkit.resumeAfterTurn;
+      WebToolkit.resumeAfterTurn = null;
+      if (resume)
+        callUserCallback(resume);
+    };
     document.addEventListener('keydown', WebToolkit.keyDown);
     document.addEventListener('visibilitychange', WebToolkit.visibilityChanged);
     return true;
@@ -55,6 +68,7 @@ mergeInto(LibraryManager.library, {
 
   WebToolkitClose__deps: ['$WebToolkit'],
   WebToolkitClose: function () {
+    WebToolkit.turn.port1.close();
     document.removeEventListener('keydown', WebToolkit.keyDown);
     document.removeEventListener('visibilitychange', WebToolkit.visibilityChanged);
   },
@@ -80,7 +94,10 @@ mergeInto(LibraryManager.library, {
     frame.append(bar, canvas);
     document.body.append(frame);
     const handle = WebWindows.add(frame, canvas);
-    close.addEventListener('click', () => WebToolkit.post({ type: 'close', window: handle }));
+    close.addEventListener('click', () => {
+      if (WebWindows.takesInput(handle))
+        WebToolkit.post({ type: 'close', window: handle });
+    });
     return handle;
   },
 
@@ -155,9 +172,18 @@ mergeInto(LibraryManager.library, {
     return true;
   },
 
-  WebWaitForFrame__deps: ['$Asyncify', '$callUserCallback'],
-  WebWaitForFrame: function () {
-    Asyncify.handleSleep((resume) => requestAnimationFrame(() => callUserCallback(resume)));
+  // A hidden page is a desktop whose windows are all minimised: nothing runs there until
+  // something happens, the page showing again among it.
+  WebYield__deps: ['$Asyncify', '$WebToolkit'],
+  WebYield: function () {
+    Asyncify.handleSleep((resume) => {
+      if (document.visibilityState === 'hidden' && WebToolkit.queue.length === 0) {
+        WebToolkit.waiting = resume;
+        return;
+      }
+      WebToolkit.resumeAfterTurn = resume;
+      WebToolkit.turn.port2.postMessage(null);
+    });
   },
 
   WebWaitForEvent__deps: ['$Asyncify', '$WebToolkit'],

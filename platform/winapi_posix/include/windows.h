@@ -237,9 +237,16 @@ int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchDat
 // characters and terminated, and nSize is returned. 0 on failure.
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 
-// A modal box owned by hWnd (or by nothing when hWnd is 0). Where no box can be shown,
-// the caption and text go to standard error instead, so that no report is lost.
+// A modal box owned by hWnd (or by nothing when hWnd is 0): the owner is disabled
+// while it is open. Where no box can be shown, the caption and text go to standard
+// error instead, so that no report is lost.
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+// A disabled window takes no input: keys, the mouse and requests to close it that
+// come meanwhile are dropped. EnableWindow returns nonzero when the window was
+// disabled before; IsWindowEnabled is FALSE for no window.
+BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
+BOOL WINAPI IsWindowEnabled(HWND hWnd);
 
 // "Name.dll" stands for the platform's shared object "Name.so". The library is looked
 // for in the executable's own folder and then on the system's library path; never in
