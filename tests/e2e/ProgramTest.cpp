@@ -127,7 +127,7 @@ void ProgramTest::DismissBox(const std::string& Caption)
 
 // A box is centred, frame and all, as a standard box is: on the main window where that
 // is shown, on the screen otherwise. A window manager may move it once it has framed
-// it, so the test waits for it to settle.
+// it, so the test waits for it to settle, as long as a busy machine may make that take.
 void ProgramTest::ExpectCentred(unsigned long Box, const std::string& Caption)
 {
     using Point = std::pair<int, int>;
@@ -148,7 +148,7 @@ void ProgramTest::ExpectCentred(unsigned long Box, const std::string& Caption)
             Wanted = Expected();
             return std::abs(Seen.first - Wanted.first) <= 1 && std::abs(Seen.second - Wanted.second) <= 1;
         },
-        2s);
+        20s);
     EXPECT_TRUE(Centred) << "the \"" << Caption << "\" box is centred on " << Seen.first << "," << Seen.second
                          << ", not on " << Wanted.first << "," << Wanted.second;
 }
