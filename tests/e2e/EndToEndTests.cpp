@@ -576,4 +576,19 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(Info.param).Name) + SignalName(std::get<1>(Info.param));
     });
 
+// The X server going away while frames are drawn leaves nothing to end in order: the
+// program ends at once, saying why, and does not spin on waiting for the server that
+// is gone.
+TEST_F(EndToEndTest, LosingTheDisplayEndsTheProgramAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({}));
+    RenderingMainWindow();
+    X.reset();
+    Server.reset();
+    const std::optional<int> Code = Program->Wait(20s);
+    ASSERT_TRUE(Code) << "still running after its display went";
+    EXPECT_EQ(*Code, 1) << Stderr();
+    EXPECT_NE(Stderr().find("is lost"), std::string::npos) << Stderr();
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "DisabledWindows.h"
 #include "KeyMap.h"
 #include "Log.h"
+#include "LostDisplay.h"
 #include "SessionEnd.h"
 #include "X11FrameExtents.h"
 
@@ -59,6 +60,8 @@ public:
             Error = SDL_GetError();
             return false;
         }
+        if (const char* Driver = SDL_GetCurrentVideoDriver(); Driver != nullptr && std::strcmp(Driver, "x11") == 0)
+            x11::EndAtOnceWhenTheDisplayIsLost();
         FOpen = true;
         return true;
     }

@@ -1,0 +1,27 @@
+#include "LostDisplay.h"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "Log.h"
+
+namespace x11 {
+
+namespace {
+
+int EndAtOnce(Display* Connection)
+{
+    platform::LogFailure("X server", std::string("the connection to ") + DisplayString(Connection) + " is lost");
+    _exit(1);
+}
+
+} // namespace
+
+void EndAtOnceWhenTheDisplayIsLost()
+{
+    XSetIOErrorHandler(EndAtOnce);
+}
+
+} // namespace x11
