@@ -118,20 +118,17 @@ run_in() {
   run env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$run_mark" "$@"
 }
 
-# Starts the server of the prefix PREFIX as a job of this script's own, so that it is
-# ended with the script at whatever moment that comes, and waits until it answers;
-# Wine's programs then use it rather than starting one of their own, which would live
-# on beyond the script when it ended before they could connect. The server ends
-# itself a few seconds after its last program.
-server=""
+# Starts the server of the prefix PREFIX and returns when it answers; Wine's programs
+# then use it rather than starting one of their own, which would live on beyond the
+# script when it ended before they could connect. Without --foreground, wineserver
+# returns once its socket is bound, and nothing else of Wine's may run in the prefix
+# before then: any of them, a mere probe too, that finds no server folder for the
+# prefix makes one, and one made beside the server's leaves the server out of reach.
+# The server carries the run's mark, which ends it with the script at whatever moment
+# that comes, and ends itself a few seconds after its last program.
 start_server() {
   local prefix=$1
-  env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$run_mark" "$wineserver" --foreground &
-  server=$!
-  until env WINEPREFIX="$prefix" TMPDIR="$prefix/.tmp" "$wineserver" -k0; do
-    kill -0 "$server" 2>/dev/null || { echo "$0: the Wine server of $prefix ended as it started" >&2; return 1; }
-    sleep 0.1
-  done
+  run_in "$prefix" "$wineserver" || { echo "$0: the Wine server of $prefix did not start" >&2; return 1; }
 }
 
 # The template: made once, in a scratch folder renamed into place when complete, so
@@ -156,7 +153,7 @@ if [ ! -d "$template" ]; then
   run_in "$scratch" env -u DISPLAY "$wine" wineboot --init >/dev/null 2>&1
   run_in "$scratch" "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
   # The registry reaches its files only when the server ends.
-  wait "$server"
+  run_in "$scratch" "$wineserver" --wait
   rm -rf "$scratch/.tmp"
   mv "$scratch" "$template"
 fi
