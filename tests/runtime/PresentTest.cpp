@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace runtimetest {
 namespace {
@@ -316,6 +318,79 @@ TEST_F(PresentTest, ShowsTheFrameAgainAfterTheWindowWasCovered)
         },
         ShownWithin));
 }
+
+// A present sends only the rows that differ from what the window shows. Each frame is a
+// background with boxes over some rows, and must show exactly: rows that changed, rows
+// that changed back, and frames the same as the last, for the program's discarding swap
+// effect (drawn in the swap chain's images) and a copying one (copied into them).
+class PresentChangesTest : public PresentTest, public ::testing::WithParamInterface<D3DSWAPEFFECT>
+{
+};
+
+TEST_P(PresentChangesTest, ShowsEachFrameExactlyWhicheverRowsChanged)
+{
+    struct Box
+    {
+        D3DRECT Area;
+        std::uint32_t Colour;
+    };
+    constexpr std::uint32_t Background = 0x3399CC;
+    constexpr int Last = WindowHeight - 1;
+    const std::vector<std::vector<Box>> Frames = {
+        {},
+        {},
+        {{{5, 0, 60, 1}, 0xFF0000}},
+        {{{5, 0, 60, 1}, 0xFF0000}},
+        {{{0, Last, 1, WindowHeight}, 0x00FF00}},
+        {{{40, 10, 50, 20}, 0x0000FF}, {{300, 100, WindowWidth, 101}, 0xFF0000}, {{7, Last, 8, WindowHeight}, 0}},
+        {{{40, 10, 50, 20}, 0xFFFF00}},
+        {},
+    };
+    SDL_SetWindowTitle(MainWindow.get(), "present changes");
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present changes", ShownWithin));
+    if (GetParam() != D3DSWAPEFFECT_DISCARD) {
+        Set.Device.Clear();
+        D3DPRESENT_PARAMETERS Parameters = ProgramParameters(D3DFMT_X8R8G8B8);
+        Parameters.SwapEffect = GetParam();
+        ASSERT_EQ(Set.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, HandleOf(MainWindow.get()),
+                                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters, Set.Device.Out()),
+                  D3D_OK);
+    }
+    for (std::size_t Index = 0; Index < Frames.size(); ++Index) {
+        SCOPED_TRACE(Index);
+        testsupport::Image Expected{WindowWidth, WindowHeight,
+                                    std::vector<std::uint32_t>(std::size_t{WindowWidth} * WindowHeight, Background)};
+        PumpEvents();
+        ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | Background, 0, 0), D3D_OK);
+        for (const Box& Each : Frames[Index]) {
+            ASSERT_EQ(Set.Device->Clear(1, &Each.Area, D3DCLEAR_TARGET, 0xFF000000u | Each.Colour, 0, 0), D3D_OK);
+            for (long Y = Each.Area.y1; Y < Each.Area.y2; ++Y)
+                std::fill_n(Expected.Pixels.begin() + Y * WindowWidth + Each.Area.x1, Each.Area.x2 - Each.Area.x1,
+                            Each.Colour);
+        }
+        ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
+        testsupport::Image Picture;
+        const bool Seen = testsupport::WaitUntil(
+            [&] {
+                Picture = Shown("present changes");
+                return Picture.Pixels == Expected.Pixels;
+            },
+            ShownWithin);
+        if (!Seen) {
+            const std::string Name = ::testing::TempDir() + "present-changes-" + std::to_string(Index);
+            testsupport::SavePng(Picture, Name + "-shown.png");
+            testsupport::SavePng(Expected, Name + "-expected.png");
+            ADD_FAILURE() << "the window never showed frame " << Index << "; see " << Name << "-*.png";
+            return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SwapEffects, PresentChangesTest, ::testing::Values(D3DSWAPEFFECT_DISCARD, D3DSWAPEFFECT_COPY),
+                         [](const ::testing::TestParamInfo<D3DSWAPEFFECT>& Info) {
+                             return Info.param == D3DSWAPEFFECT_DISCARD ? "Discard" : "Copy";
+                         });
 
 // Frames presented into two windows in turn, each a present of its own: the back buffer
 // leaves the swap chain of one window for the other's, and each shows its frames.

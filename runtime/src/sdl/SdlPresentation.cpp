@@ -1,7 +1,7 @@
 // Presentation into SDL windows. Where the window is an X11 window of the frame's size
 // and layout, frames go to it through shared memory without waiting for the server
 // (XShmSwapChain), and a device whose frames need not outlive their present draws
-// straight into the shared images. Anywhere else the back buffer is blitted (converted
+// straight into the shared images; only what changed since the window's last frame goes. Anywhere else the back buffer is blitted (converted
 // and, when the client area has another size, stretched nearest-pixel) into the surface
 // SDL keeps for the window, and SDL puts that on the screen; measured under Xvfb this
 // beat an SDL_Renderer with a streaming texture, and it needs no renderer on a window
@@ -33,6 +33,8 @@ struct Presenter
     std::uint32_t ChainWindow = 0;
     int ChainWidth = 0;
     int ChainHeight = 0;
+    // Whether the chain's window lost what it showed since the last present.
+    bool Exposed = false;
 };
 
 namespace {
@@ -78,6 +80,19 @@ bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Heig
     return true;
 }
 
+// The X server forgets what a window showed where it was covered, or while it was
+// unmapped, and says so with an Expose, which SDL passes on: the chain then sends the
+// whole of the next frame, not only what changed. SDL calls this on the thread that
+// pumps its events, which is the one that presents.
+int NoteExposed(void* Data, SDL_Event* Event)
+{
+    auto* Target = static_cast<Presenter*>(Data);
+    if (Event->type == SDL_WINDOWEVENT && Event->window.event == SDL_WINDOWEVENT_EXPOSED &&
+        Event->window.windowID == Target->ChainWindow)
+        Target->Exposed = true;
+    return 0;
+}
+
 Presenter* Open(const FrameBuffer& Frame, bool Flip)
 {
     Uint32 Format = SDL_PIXELFORMAT_RGB888;
@@ -98,6 +113,7 @@ Presenter* Open(const FrameBuffer& Frame, bool Flip)
         delete Opened;
         return nullptr;
     }
+    SDL_AddEventWatch(NoteExposed, Opened);
     return Opened;
 }
 
@@ -156,7 +172,8 @@ bool PresentDirect(Presenter* Target, SDL_Window* Found, std::uint32_t Window, c
         return false;
     // The device draws in the images only where their rows lie as its own do.
     const bool Flip = Target->Flip && Target->Chain->Pitch() == Home.Pitch;
-    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip);
+    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip, Target->Exposed);
+    Target->Exposed = false;
     Bits = Next != nullptr ? Next : Home.Bits;
     return true;
 }
@@ -196,6 +213,7 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
 
 void Close(Presenter* Target)
 {
+    SDL_DelEventWatch(NoteExposed, Target);
     Target->Chain.reset();
     SDL_FreeSurface(Target->Source);
     delete Target;

@@ -103,7 +103,10 @@ struct XShmSwapChain::State
     int Width = 0;
     int Height = 0;
     SharedImage Images[ImageCount];
-    int Next = 0;
+    // The image the window shows, as far as the server has been told: the last one put,
+    // and in the rows not put since, the same as the one put before. Null until the first
+    // put.
+    SharedImage* Front = nullptr;
 
     ~State()
     {
@@ -163,15 +166,68 @@ struct XShmSwapChain::State
         Image.InFlight = false;
     }
 
-    std::uint8_t* Bits(SharedImage& Image) const { return reinterpret_cast<std::uint8_t*>(Image.Picture->data); }
+    static std::uint8_t* Bits(const SharedImage& Image) { return reinterpret_cast<std::uint8_t*>(Image.Picture->data); }
 
-    void Put(SharedImage& Image)
+    // Has the server put rows [Top, Bottom) of Image into the window; with Last, asks it
+    // to send word when done, which also tells of every put before.
+    void Put(SharedImage& Image, int Top, int Bottom, bool Last)
     {
         Image.Request = NextRequest(Connection);
-        XShmPutImage(Connection, Target, Context, Image.Picture, 0, 0, 0, 0, static_cast<unsigned>(Width),
-                     static_cast<unsigned>(Height), True);
-        XFlush(Connection);
+        XShmPutImage(Connection, Target, Context, Image.Picture, 0, Top, 0, Top, static_cast<unsigned>(Width),
+                     static_cast<unsigned>(Bottom - Top), Last ? True : False);
         Image.InFlight = true;
+    }
+
+    // Whether row Row of Frame, Pitch bytes a row, differs from the front's; before the
+    // first put, every row does.
+    bool RowDiffers(const std::uint8_t* Frame, std::int32_t Pitch, int Row) const
+    {
+        return Front == nullptr ||
+               std::memcmp(Frame + static_cast<std::ptrdiff_t>(Row) * Pitch,
+                           Bits(*Front) + static_cast<std::ptrdiff_t>(Row) * Front->Picture->bytes_per_line,
+                           static_cast<std::size_t>(Width) * 4) != 0;
+    }
+
+    bool Differs(const std::uint8_t* Frame, std::int32_t Pitch) const
+    {
+        for (int Row = 0; Row < Height; ++Row)
+            if (RowDiffers(Frame, Pitch, Row))
+                return true;
+        return false;
+    }
+
+    // Puts the rows of Image that differ from the front's, or all of them with Whole, a
+    // run of neighbouring rows at a time, and makes it the front; false if none differ.
+    // Between two ticks of the program's meter every frame is the same, and sending it
+    // again would cost this thread more than comparing it: writing rows the server has
+    // just read means taking them back from the core it read them on.
+    bool PutChanged(SharedImage& Image, bool Whole)
+    {
+        const std::uint8_t* Drawn = Bits(Image);
+        const std::int32_t Pitch = Image.Picture->bytes_per_line;
+        // The run being found, and the last one found, not yet put: only the frame's
+        // last put asks for word.
+        int RunTop = -1;
+        int FoundTop = -1;
+        int FoundBottom = -1;
+        for (int Row = 0; Row <= Height; ++Row) {
+            const bool Changed = Row < Height && (Whole || RowDiffers(Drawn, Pitch, Row));
+            if (Changed && RunTop < 0)
+                RunTop = Row;
+            if (Changed || RunTop < 0)
+                continue;
+            if (FoundTop >= 0)
+                Put(Image, FoundTop, FoundBottom, false);
+            FoundTop = RunTop;
+            FoundBottom = Row;
+            RunTop = -1;
+        }
+        if (FoundTop < 0)
+            return false;
+        Put(Image, FoundTop, FoundBottom, true);
+        XFlush(Connection);
+        Front = &Image;
+        return true;
     }
 
     // An image in a segment of its own, and the request that the server attach it,
@@ -281,23 +337,28 @@ bool XShmSwapChain::Holds(const std::uint8_t* Bits) const
     return false;
 }
 
-std::uint8_t* XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip)
+std::uint8_t* XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip, bool Whole)
 {
     State& S = *FState;
-    SharedImage* Shown = nullptr;
+    SharedImage* Drawn = nullptr;
     for (SharedImage& Image : S.Images)
         if (S.Bits(Image) == Bits)
-            Shown = &Image;
-    if (Shown == nullptr) {
-        Shown = &S.Images[S.Next];
-        S.Release(*Shown);
-        CopyRows(Bits, Pitch, Shown->Picture, S.Width, S.Height);
+            Drawn = &Image;
+    if (Drawn == nullptr) {
+        if (!Whole && !S.Differs(Bits, Pitch))
+            return nullptr;
+        // The other image than the front takes the frame in full: the rows not put now
+        // are the same as the front's, and the next frame is compared with it.
+        Drawn = &S.Images[S.Front == &S.Images[0] ? 1 : 0];
+        S.Release(*Drawn);
+        CopyRows(Bits, Pitch, Drawn->Picture, S.Width, S.Height);
     }
-    S.Put(*Shown);
-    SharedImage& After = S.Images[(Shown - S.Images + 1) % ImageCount];
-    S.Next = static_cast<int>(&After - S.Images);
+    // Nothing new: the next frame is drawn where this one was.
+    if (!S.PutChanged(*Drawn, Whole))
+        return Flip ? S.Bits(*Drawn) : nullptr;
     if (!Flip)
         return nullptr;
+    SharedImage& After = S.Images[(Drawn - S.Images + 1) % ImageCount];
     S.Release(After);
     return S.Bits(After);
 }

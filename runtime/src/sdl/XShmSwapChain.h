@@ -9,7 +9,9 @@
 //
 // Where a frame's pixels need not outlive its present, the device draws straight into
 // the images: each present puts the image drawn in and hands out the next one. Otherwise
-// each frame is copied into the next image. Everything runs on the thread that drives
+// each frame is copied into the next image. A present puts only the rows that differ
+// from what the window shows, and a frame the same as the last puts nothing; a window
+// that lost what it showed (uncovered, restored) is sent all of it. Everything runs on the thread that drives
 // SDL's video, over SDL's own connection, so the server sees the puts in order with
 // SDL's requests for the window (a window is never destroyed under a put).
 #pragma once
@@ -39,10 +41,11 @@ public:
     bool Holds(const std::uint8_t* Bits) const;
 
     // Has the server put the Width x Height X8R8G8B8 frame at Bits into the window: one
-    // of the chain's images as it is, or a copy of it in the next image. With Flip,
-    // returns the next image, once the server is done reading it, for the next frame to
-    // be drawn in; otherwise null.
-    std::uint8_t* Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip);
+    // of the chain's images as it is, or a copy of it in the other image. Only the rows
+    // that differ from what the window shows go, none if none do; with Whole, all of
+    // them, for a window that lost what it showed. With Flip, returns the image the next
+    // frame is to be drawn in, once the server is done reading it; otherwise null.
+    std::uint8_t* Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip, bool Whole);
 
 private:
     struct State;
