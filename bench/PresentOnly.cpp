@@ -1,7 +1,9 @@
 // fishtank_present_only SECONDS: the program's window with nothing drawn, the floor
-// for its frame rate. Each frame clears the back buffer to the program's cyan and
-// presents it through our runtime, as fast as it goes, handling window events between
-// frames. Prints "FPS = rate" over the run, the first half second left out.
+// for its frame rate when every frame is sent whole. Each frame clears the back buffer
+// to the program's cyan, or one step of blue from it in every other frame, so that no
+// frame is the same as the one the window shows, and presents it through our runtime,
+// as fast as it goes, handling window events between frames. Prints "FPS = rate" over
+// the run, the first half second left out.
 #include "OurDevice.h"
 
 #include <SDL.h>
@@ -15,7 +17,7 @@ namespace {
 
 constexpr int Width = 308;
 constexpr int Height = 327;
-constexpr D3DCOLOR ClearColour = D3DCOLOR_ARGB(0, 0, 255, 255);
+constexpr D3DCOLOR ClearColours[2] = {D3DCOLOR_ARGB(0, 0, 255, 255), D3DCOLOR_ARGB(0, 0, 255, 254)};
 
 bool PumpEvents()
 {
@@ -26,9 +28,9 @@ bool PumpEvents()
     return true;
 }
 
-bool Frame(IDirect3DDevice8* Device)
+bool Frame(IDirect3DDevice8* Device, D3DCOLOR Colour)
 {
-    return SUCCEEDED(Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColour, 0.0f, 0)) &&
+    return SUCCEEDED(Device->Clear(0, nullptr, D3DCLEAR_TARGET, Colour, 0.0f, 0)) &&
            SUCCEEDED(Device->BeginScene()) && SUCCEEDED(Device->EndScene()) &&
            SUCCEEDED(Device->Present(nullptr, nullptr, nullptr, nullptr));
 }
@@ -46,9 +48,10 @@ int Run(double Seconds)
     const auto Counting = Start + std::chrono::milliseconds(500);
     const auto End = Start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Seconds));
     long Frames = 0;
+    unsigned Drawn = 0;
     Clock::time_point Now = Start;
     while (Now < End && PumpEvents()) {
-        if (!Frame(Device.Device.Get())) {
+        if (!Frame(Device.Device.Get(), ClearColours[Drawn++ & 1u])) {
             std::fprintf(stderr, "fishtank_present_only: a frame failed\n");
             return 1;
         }

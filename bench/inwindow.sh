@@ -5,7 +5,8 @@
 #   under Wine    the Windows build, fishtank.exe, the same way, on Wine's Direct3D 8
 #                 (scripts/wine-run.sh: a prefix of its own, drawn through Mesa's OpenGL),
 #                 as Wine comes and with its command-stream thread off (csmt = 0)
-#   present-only  our runtime clearing and presenting a window of the same size, nothing drawn
+#   present-only  our runtime clearing and presenting a window of the same size, nothing
+#                 drawn, each frame another colour than the last, so that each is sent whole
 #   headless      the program's frame without a window (fishtank_bench, ours, 10 fish)
 #   testsprite2   SDL2's sprite test, software renderer, 10 of our fish blended, 300x300
 # then start-up to the first frame and peak memory of the program and of a bare SDL2
