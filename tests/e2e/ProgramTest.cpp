@@ -134,23 +134,29 @@ void ProgramTest::ExpectCentred(unsigned long Box, const std::string& Caption)
     const auto Centre = [](const testsupport::Rect& Area) {
         return Point(Area.X + Area.Width / 2, Area.Y + Area.Height / 2);
     };
+    // The rectangle the box is to be centred on: its owner's, or the screen's.
     const auto Expected = [&] {
         std::vector<unsigned long> Shown;
         for (unsigned long W : X->WindowsOf(Program->Pid()))
             if (!X->IsDialog(W) && X->Name(W) != Caption)
                 Shown.push_back(W);
-        return Shown.size() == 1 ? Centre(X->OuterRect(Shown[0])) : Centre(X->RootRect());
+        return Shown.size() == 1 ? X->OuterRect(Shown[0]) : X->RootRect();
     };
-    Point Seen, Wanted;
+    testsupport::Rect Seen, Wanted;
     const bool Centred = testsupport::WaitUntil(
         [&] {
-            Seen = Centre(X->OuterRect(Box));
+            Seen = X->OuterRect(Box);
             Wanted = Expected();
-            return std::abs(Seen.first - Wanted.first) <= 1 && std::abs(Seen.second - Wanted.second) <= 1;
+            const Point Middle = Centre(Seen), Aim = Centre(Wanted);
+            return std::abs(Middle.first - Aim.first) <= 1 && std::abs(Middle.second - Aim.second) <= 1;
         },
         20s);
-    EXPECT_TRUE(Centred) << "the \"" << Caption << "\" box is centred on " << Seen.first << "," << Seen.second
-                         << ", not on " << Wanted.first << "," << Wanted.second;
+    const auto Describe = [](const testsupport::Rect& Area) {
+        return std::to_string(Area.Width) + "x" + std::to_string(Area.Height) + " at " + std::to_string(Area.X) +
+               "," + std::to_string(Area.Y);
+    };
+    EXPECT_TRUE(Centred) << "the \"" << Caption << "\" box (" << Describe(Seen) << ", outer) is not centred on "
+                         << Describe(Wanted);
 }
 
 std::vector<std::string> ProgramTest::OpenBoxes()
