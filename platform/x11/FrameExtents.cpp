@@ -99,14 +99,15 @@ std::optional<FrameExtents> AskFrameExtents(Display* X, Window Target, std::chro
     for (;;) {
         if (const auto Extents = ReadFrameExtents(X, Target, FrameExtentsAtom))
             return Extents;
-        // Any property change of the window is a reason to look again; only with
-        // nothing left to read does the wait go to sleep on the connection.
+        // Any property change of the window is a reason to look again. Every other
+        // event stays queued for the caller, who may be watching other windows: a box
+        // waits here while its owner may still be moving into place. Looking reads all
+        // the connection holds, so with nothing of ours among it the wait goes to sleep
+        // on the connection.
         bool Woken = false;
-        while (XPending(X) > 0) {
-            XEvent Event;
-            XNextEvent(X, &Event);
+        XEvent Event;
+        while (XCheckTypedWindowEvent(X, Target, PropertyNotify, &Event) == True)
             Woken = true;
-        }
         if (Woken)
             continue;
         const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - Clock::now());

@@ -27,9 +27,10 @@ std::optional<FrameExtents> FrameExtentsOf(Display* Connection, Window Target);
 
 // Asks the window manager for the frame it will draw around Target, which must not
 // have been mapped yet, and waits for the answer. The question selects Target's
-// property changes on Connection and drops the events it reads there, so a caller
-// selects its own events on Target afterwards. Nothing when no window manager runs, or
-// when it gives no answer within Patience.
+// property changes on Connection, so a caller selects its own events on Target
+// afterwards; it takes Target's property changes from the queue and leaves every other
+// event there. Nothing when no window manager runs, or when it gives no answer within
+// Patience.
 std::optional<FrameExtents> AskFrameExtents(Display* Connection, Window Target, std::chrono::milliseconds Patience);
 
 } // namespace x11
