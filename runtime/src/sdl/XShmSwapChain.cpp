@@ -188,20 +188,22 @@ struct XShmSwapChain::State
                            static_cast<std::size_t>(Width) * 4) != 0;
     }
 
-    bool Differs(const std::uint8_t* Frame, std::int32_t Pitch) const
+    // The first row of Frame that differs from the front's, or Height.
+    int FirstDiffering(const std::uint8_t* Frame, std::int32_t Pitch) const
     {
-        for (int Row = 0; Row < Height; ++Row)
-            if (RowDiffers(Frame, Pitch, Row))
-                return true;
-        return false;
+        int Row = 0;
+        while (Row < Height && !RowDiffers(Frame, Pitch, Row))
+            ++Row;
+        return Row;
     }
 
-    // Puts the rows of Image that differ from the front's, or all of them with Whole, a
-    // run of neighbouring rows at a time, and makes it the front; false if none differ.
+    // Puts the rows of Image from row From on that differ from the front's, or all of
+    // them with Whole, a run of neighbouring rows at a time, and makes it the front;
+    // false if none differ. The rows above From are known to be the front's.
     // Between two ticks of the program's meter every frame is the same, and sending it
     // again costs this thread more than comparing it: measured, rows written again soon
     // after the server read them took three to four times as long to draw.
-    bool PutChanged(SharedImage& Image, bool Whole)
+    bool PutChanged(SharedImage& Image, int From, bool Whole)
     {
         const std::uint8_t* Drawn = Bits(Image);
         const std::int32_t Pitch = Image.Picture->bytes_per_line;
@@ -210,7 +212,7 @@ struct XShmSwapChain::State
         int RunTop = -1;
         int FoundTop = -1;
         int FoundBottom = -1;
-        for (int Row = 0; Row <= Height; ++Row) {
+        for (int Row = From; Row <= Height; ++Row) {
             const bool Changed = Row < Height && (Whole || RowDiffers(Drawn, Pitch, Row));
             if (Changed && RunTop < 0)
                 RunTop = Row;
@@ -344,8 +346,10 @@ std::uint8_t* XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitc
     for (SharedImage& Image : S.Images)
         if (S.Bits(Image) == Bits)
             Drawn = &Image;
+    int From = 0;
     if (Drawn == nullptr) {
-        if (!Whole && !S.Differs(Bits, Pitch))
+        From = Whole ? 0 : S.FirstDiffering(Bits, Pitch);
+        if (From == S.Height)
             return nullptr;
         // The other image than the front takes the frame in full: the rows not put now
         // are the same as the front's, and the next frame is compared with it.
@@ -354,7 +358,7 @@ std::uint8_t* XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitc
         CopyRows(Bits, Pitch, Drawn->Picture, S.Width, S.Height);
     }
     // Nothing new: the next frame is drawn where this one was.
-    if (!S.PutChanged(*Drawn, Whole))
+    if (!S.PutChanged(*Drawn, From, Whole))
         return Flip ? S.Bits(*Drawn) : nullptr;
     if (!Flip)
         return nullptr;
