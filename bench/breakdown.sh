@@ -6,8 +6,9 @@
 # each sample's stack was doing:
 #   the toolkit's pass  the message loop's events, caption and the rest of its work
 #   drawing             the device's clear, states and draws (the rasterizer)
-#   Present             the copy into a shared image (where there is one), putting the
-#                       image and sending the request, and reading the server's word
+#   Present             the copy into a shared image (where there is one), comparing
+#                       the frame with the image shown, putting the rows that changed
+#                       and sending the request, and reading the server's word
 #   the program's own   moving the fish, the frame-rate meter
 # Usage: bench/breakdown.sh [BUILD_DIR] [SECONDS]   (default build, 4)
 set -eu
@@ -66,7 +67,7 @@ perf script -i "$Work/perf.data" 2>/dev/null | awk '
         if (stack ~ /d3d8::Device::Present/) {
             if (stack ~ /CopyRows|TakeHome|SDL_BlitScaled|SDL_UpperBlit/) part = "Present: copying the frame"
             else if (stack ~ /Release|ReadArrived|XSync|poll/) part = "Present: reading the server'"'"'s word"
-            else part = "Present: putting the image, sending the request"
+            else part = "Present: comparing, putting the image, sending the request"
         } else if (stack ~ /d3d8::|raster::/) part = "drawing (the device, the rasterizer)"
         else if (stack !~ /TfrmD3D::ApplicationEvents1Idle/) part = "the toolkit'"'"'s pass (events, caption)"
         else if (stack ~ /SetCaption|SetWindowText|SDL_SetWindowTitle/) part = "the toolkit'"'"'s pass (events, caption)"

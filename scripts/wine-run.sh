@@ -75,8 +75,9 @@ end_strays() {
 
 # What this run made, removed when it ends: prefixes (their servers ended first) and
 # other folders. Each is listed by the command that makes it, so that no signal falls
-# between the two. The processes it started are its jobs. A signal that comes while
-# the clean-up runs starts it afresh, and it finishes before the script ends.
+# between the two. The processes it started are its jobs, or carry its mark (the
+# prefixes' servers, which leave the script's jobs as they start). A signal that comes
+# while the clean-up runs starts it afresh, and it finishes before the script ends.
 prefixes=()
 folders=()
 # shellcheck disable=SC2317 # run by the traps
