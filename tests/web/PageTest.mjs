@@ -35,8 +35,8 @@ after(async () => {
   await browser?.close();
 });
 
-// What the tests read of the page as it runs, recorded from its very start: each new
-// caption of the window with the time it was set, the frames the browser shows
+// What the tests read of the page as it runs, recorded from its very start: each
+// caption the window is given, with the time it was set, the frames the browser shows
 // (animation frames), and the turns the program gives the page (the messages it sends
 // itself between two idle passes). With pictures, a digest of the canvas at each
 // caption and at each frame shown, to tell two pictures apart.
@@ -63,10 +63,11 @@ function watchPage(pictures) {
     ++seen.turns;
     return post.apply(this, message);
   };
-  new MutationObserver(() => {
+  // Every caption set counts, the same text again too: two ticks of the meter can give
+  // the same rate, and the text is set afresh (its node replaced) each time.
+  new MutationObserver((records) => {
     const caption = document.querySelector('.window h1');
-    const last = seen.captions[seen.captions.length - 1];
-    if (caption && (!last || caption.textContent !== last.text))
+    if (caption && records.some((record) => record.target === caption))
       seen.captions.push({ time: performance.now(), text: caption.textContent, shown: seen.shown,
         picture: pictures ? digest() : 0 });
   }).observe(document, { subtree: true, childList: true, characterData: true });
