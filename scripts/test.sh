@@ -138,11 +138,12 @@ begin packages
 step scripts/install-deps.sh --tests
 
 # The Linux build runs the Windows build's end-to-end tests too, in its real windows.
+# Its picture generator draws the other builds' icons as well.
 begin "Linux build"
 step cmake --preset default -DFISHTANK_WARNINGS_AS_ERRORS=ON -DFISHTANK_WINDOWS_BUILD="$PWD/build-windows"
 step cmake --build --preset default -j"$jobs"
 begin "Windows build"
-step cmake --preset windows -DFISHTANK_WARNINGS_AS_ERRORS=ON
+step cmake --preset windows -DFISHTANK_WARNINGS_AS_ERRORS=ON -DFISHTANK_FISHGEN="$PWD/build/fishgen"
 step cmake --build --preset windows -j"$jobs"
 
 if [ "$repeat" -gt 0 ]; then
@@ -198,7 +199,7 @@ run_ctest --preset web
 [ "$quick" = 1 ] && exit
 
 begin "sanitizer build"
-step cmake --preset sanitize
+step cmake --preset sanitize -DFISHTANK_FISHGEN="$PWD/build/fishgen"
 step cmake --build --preset sanitize -j"$jobs"
 begin "sanitizer ctest"
 run_ctest --preset sanitize
