@@ -1,5 +1,6 @@
 #include "Xvfb.h"
 
+#include "TemporaryFolder.h"
 #include "XWindows.h"
 
 #include <fcntl.h>
@@ -269,18 +270,14 @@ CommandResult RunCommand(const std::vector<std::string>& Argv, const std::string
                          std::chrono::milliseconds Timeout)
 {
     CommandResult Result;
-    char Template[] = "/tmp/fishtank-cmd-XXXXXX";
-    int Fd = mkstemp(Template);
-    if (Fd < 0)
-        return Result;
-    close(Fd);
-
+    const TemporaryFolder Folder("fishtank-cmd");
+    const std::string Output = (Folder / "output").string();
     {
         Process::Options Opts;
         Opts.Argv = Argv;
         if (!Display.empty())
             Opts.Env = {{"DISPLAY", Display}};
-        Opts.StdoutPath = Template;
+        Opts.StdoutPath = Output;
         Opts.StderrPath = "/dev/null";
         try {
             Process Child(Opts);
@@ -290,14 +287,13 @@ CommandResult RunCommand(const std::vector<std::string>& Argv, const std::string
         }
     }
 
-    if (FILE* F = std::fopen(Template, "r")) {
+    if (FILE* F = std::fopen(Output.c_str(), "r")) {
         char Buffer[4096];
         size_t Got;
         while ((Got = std::fread(Buffer, 1, sizeof(Buffer), F)) > 0)
             Result.Output.append(Buffer, Got);
         std::fclose(F);
     }
-    std::remove(Template);
     while (!Result.Output.empty() && Result.Output.back() == '\n')
         Result.Output.pop_back();
     return Result;
