@@ -193,8 +193,10 @@ TEST_F(WineEndToEndTest, WhileABoxIsOpenTheMainWindowTakesNoInput)
     ASSERT_TRUE(Render) << "no \"Render\" box";
     const unsigned long Window = MainWindow();
 
-    Press(Window, "Escape");
+    // The close request first: the key may reach the box and end it, and a close
+    // request arriving after that would rightly end the program.
     X->RequestClose(Window);
+    Press(Window, "Escape");
     // A window manager may hand a key meant for the owner to its box, which is then
     // answered by it.
     if (X->Viewable(*Render) && X->Name(*Render) == "Render")

@@ -229,6 +229,27 @@ void XDisplay::RequestClose(unsigned long W)
         Request.xclient.data.l[0] = CurrentTime;
         Request.xclient.data.l[1] = 2;
         XSendEvent(D, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &Request);
+        // The manager passes the request on in its own time; a question asked after it
+        // is answered after it is passed on, so whatever the test sends next reaches the
+        // window after the request.
+        Window Probe = XCreateSimpleWindow(D, Root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(D, Probe, PropertyChangeMask);
+        const Atom Extents = XInternAtom(D, "_NET_FRAME_EXTENTS", False);
+        XEvent Question{};
+        Question.xclient.type = ClientMessage;
+        Question.xclient.window = Probe;
+        Question.xclient.format = 32;
+        Question.xclient.message_type = XInternAtom(D, "_NET_REQUEST_FRAME_EXTENTS", False);
+        XSendEvent(D, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &Question);
+        XFlush(D);
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        XEvent Answer;
+        while (!XCheckTypedWindowEvent(D, Probe, PropertyNotify, &Answer) || Answer.xproperty.atom != Extents) {
+            if (std::chrono::steady_clock::now() >= Deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        XDestroyWindow(D, Probe);
     } else {
         Request.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
         Request.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));

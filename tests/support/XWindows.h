@@ -84,7 +84,8 @@ public:
 
     // Asks for Window to be closed as the close button of its frame does: through the
     // window manager where one manages the window (_NET_CLOSE_WINDOW), otherwise as
-    // a window manager asks it of the window itself (WM_DELETE_WINDOW).
+    // a window manager asks it of the window itself (WM_DELETE_WINDOW). Returns once
+    // the request is on its way to the window, ahead of anything sent after it.
     void RequestClose(unsigned long Window);
 
     // Shows a small window of its own and waits until a window manager has framed
