@@ -7,7 +7,7 @@
 #                                  from its Start-menu shortcut, removed in Apps & features.
 
 # The icon is drawn by tools/fishgen.cpp, which runs here, on the machine that builds:
-# the one the build is given (tools/CMakeLists.txt), or else one compiled by that
+# the one the build is given (FISHTANK_FISHGEN), or else one compiled by that
 # machine's own compiler (through the build's compiler launcher, such as ccache, when it
 # has one).
 if(FISHTANK_FISHGEN)

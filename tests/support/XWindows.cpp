@@ -219,28 +219,29 @@ void XDisplay::RequestClose(unsigned long W)
     if (Data)
         XFree(Data);
 
-    XEvent Request{};
-    Request.xclient.type = ClientMessage;
-    Request.xclient.window = W;
-    Request.xclient.format = 32;
+    const auto Message = [&](Window About, const char* Name, long First, long Second) {
+        XEvent Sent{};
+        Sent.xclient.type = ClientMessage;
+        Sent.xclient.window = About;
+        Sent.xclient.format = 32;
+        Sent.xclient.message_type = XInternAtom(D, Name, False);
+        Sent.xclient.data.l[0] = First;
+        Sent.xclient.data.l[1] = Second;
+        return Sent;
+    };
+    const long ManagerMask = SubstructureRedirectMask | SubstructureNotifyMask;
     if (Managed) {
         // As a pager or a task bar asks it: source indication 2.
-        Request.xclient.message_type = XInternAtom(D, "_NET_CLOSE_WINDOW", False);
-        Request.xclient.data.l[0] = CurrentTime;
-        Request.xclient.data.l[1] = 2;
-        XSendEvent(D, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &Request);
+        XEvent Request = Message(W, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+        XSendEvent(D, Root, False, ManagerMask, &Request);
         // The manager passes the request on in its own time; a question asked after it
         // is answered after it is passed on, so whatever the test sends next reaches the
         // window after the request.
         Window Probe = XCreateSimpleWindow(D, Root, 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(D, Probe, PropertyChangeMask);
         const Atom Extents = XInternAtom(D, "_NET_FRAME_EXTENTS", False);
-        XEvent Question{};
-        Question.xclient.type = ClientMessage;
-        Question.xclient.window = Probe;
-        Question.xclient.format = 32;
-        Question.xclient.message_type = XInternAtom(D, "_NET_REQUEST_FRAME_EXTENTS", False);
-        XSendEvent(D, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &Question);
+        XEvent Question = Message(Probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
+        XSendEvent(D, Root, False, ManagerMask, &Question);
         XFlush(D);
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         XEvent Answer;
@@ -251,9 +252,7 @@ void XDisplay::RequestClose(unsigned long W)
         }
         XDestroyWindow(D, Probe);
     } else {
-        Request.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
-        Request.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
-        Request.xclient.data.l[1] = CurrentTime;
+        XEvent Request = Message(W, "WM_PROTOCOLS", long(XInternAtom(D, "WM_DELETE_WINDOW", False)), CurrentTime);
         XSendEvent(D, W, False, NoEventMask, &Request);
     }
     XSync(D, False);
