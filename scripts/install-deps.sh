@@ -43,7 +43,7 @@ case "${1:-}" in
     packages+=(clang libclang-rt-14-dev valgrind libpixman-1-dev libxdamage-dev libsdl2-tests libbenchmark-dev gnuplot-nox linux-perf)
     # The sources of the locale the tests of regional settings make for themselves
     # (tests/platform), the checker of the scripts (tests/scripts), and the load that
-    # repeated runs of the tests are tried under (README.md).
+    # repeated runs of the tests are tried under (docs/testing.md).
     packages+=(locales shellcheck stress-ng)
     # The package and what checks it: lintian and the desktop entry's validator.
     packages+=("${packaging[@]}" lintian desktop-file-utils)

@@ -85,8 +85,8 @@ void Clear(const Target& Dest, std::uint32_t Colour, const SpanWriter* Writer)
 {
     if (Dest.Bits == nullptr || Dest.Width <= 0 || Dest.Height <= 0)
         return;
-    // The first row is filled, the others copied from it: measured, the C library's
-    // copy (its widest stores, here 64 bytes) beat filling every row with the writer.
+    // The first row is filled, the others copied from it: the C library's copy uses
+    // the widest stores the processor has, which beats filling every row with the writer.
     std::int64_t RowBytes = Dest.Width;
     if (Dest.Format == PixelFormat::X8R8G8B8) {
         const SpanWriter& Fill = Writer != nullptr ? *Writer : *DrawingWriter().Chosen;

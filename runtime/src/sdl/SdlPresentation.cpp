@@ -3,9 +3,9 @@
 // (XShmSwapChain), and a device whose frames need not outlive their present draws
 // straight into the shared images; only what changed since the window's last frame goes. Anywhere else the back buffer is blitted (converted
 // and, when the client area has another size, stretched nearest-pixel) into the surface
-// SDL keeps for the window, and SDL puts that on the screen; measured under Xvfb this
-// beat an SDL_Renderer with a streaming texture, and it needs no renderer on a window
-// the toolkit made without one.
+// SDL keeps for the window, and SDL puts that on the screen: cheaper than an
+// SDL_Renderer with a streaming texture, and it needs no renderer on a window the
+// toolkit made without one.
 #include "../Presentation.h"
 #include "XShmSwapChain.h"
 
@@ -43,7 +43,7 @@ bool Start()
 {
     // Left to itself, SDL backs a window surface on X11 with an OpenGL texture, which
     // on a desktop without a GPU means a software GL stack between the back buffer and
-    // XShm: measured here, it more than halves the frame rate. The native framebuffer
+    // XShm, which costs more than the frame itself. The native framebuffer
     // is what this presenter wants.
     if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
         return false;

@@ -80,11 +80,9 @@ struct SharedImage
     unsigned long Request = 0; // the sequence number of its last put
 };
 
-// Rows into a shared image, with the C library's copy. Streaming stores, which leave
-// the image in memory rather than in this core's cache for the server to take, were
-// measured against it: the copy took twice the time on this thread, and in alternated
-// runs the loop that only clears and presents made 3,300-6,400 frames a second with them
-// against 6,700-14,000 with the plain copy.
+// Rows into a shared image, with the C library's copy. Not with streaming stores: the
+// server reads the image soon after, and leaving it in this core's cache costs less than
+// sending it to memory first.
 void CopyRows(const std::uint8_t* From, std::int32_t FromPitch, XImage* To, int Width, int Height)
 {
     const auto RowBytes = static_cast<std::size_t>(Width) * 4;
@@ -201,8 +199,8 @@ struct XShmSwapChain::State
     // them with Whole, a run of neighbouring rows at a time, and makes it the front;
     // false if none differ. The rows above From are known to be the front's.
     // Between two ticks of the program's meter every frame is the same, and sending it
-    // again costs this thread more than comparing it: measured, rows written again soon
-    // after the server read them took three to four times as long to draw.
+    // again costs this thread more than comparing it: rows the server has just read are
+    // slow to write again, while rows only compared stay this core's.
     bool PutChanged(SharedImage& Image, int From, bool Whole)
     {
         const std::uint8_t* Drawn = Bits(Image);

@@ -1,9 +1,8 @@
 // Presentation into the page's windows. Each frame is turned into the byte order of a
 // canvas (red, green, blue, alpha) in memory the presenter keeps, and put into the
-// window's canvas with putImageData (WebPresentation.js). Measured in headless Chromium
-// at the program's size, putImageData took about a tenth of the time of a WebGL
-// texture upload and draw, even though WebGL would have spared the conversion
-// (bench/README.md).
+// window's canvas with putImageData (WebPresentation.js): far cheaper than a WebGL
+// texture upload and draw, even though WebGL would spare the conversion, above all
+// where the browser draws WebGL without a GPU.
 #include "../Presentation.h"
 
 #include "raster/Pixels.h"
