@@ -453,6 +453,21 @@ test('in a browser window smaller than the program\'s the page scrolls to all of
     assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
   });
 
+// The browser's own verdict; the tests' browser contexts are private windows, where
+// nothing is installed, which it says too.
+test('the page can be installed: its manifest, icons and service worker are what a browser asks for', async (t) => {
+  const served = await servePage(t);
+  const page = await openTab(served);
+  await waitForRateCaption(page);
+  await waitForOfflineCopy(page);
+  const browserSide = await served.context.newCDPSession(page);
+  const manifest = await browserSide.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const { installabilityErrors } = await browserSide.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((error) => error.errorId !== 'in-incognito'), []);
+  await expectEscapeEndsTheProgram(page);
+});
+
 test('once visited, the page starts with the network gone, and the fish swim with the rate in the caption',
   async (t) => {
     const served = await servePage(t);
