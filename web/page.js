@@ -71,12 +71,13 @@ var Module = {
   // The files of the program's folder (programFiles, from program-files.js, which the
   // build writes): those of them the server has are the program's.
   // The service worker keeps the page for offline use, and no more of a file than the
-  // program reads of a picture.
+  // program reads of a picture. Registering it again checks it for an update, which
+  // fails without a network; the worker registered before goes on.
   onRuntimeInitialized: () => {
     const limit = Module._WebPictureFileLimit() >>> 0;
     if ('serviceWorker' in navigator)
       navigator.serviceWorker.register(`service-worker.js?limit=${limit}`).catch((error) =>
-        console.warn(`fishtank will not start offline: ${error.message}`));
+        console.warn(`fishtank's service worker was not registered or updated: ${error.message}`));
     Promise.allSettled(programFiles.map((name) => layProgramFile(name, limit))).then(() => {
       showStatus('');
       Module.callMain();
