@@ -85,7 +85,7 @@ std::uint32_t CanvasPixel(std::uint32_t Rgb)
 
 // Writes the row of Width pixels at From, turned into a canvas's byte order, over the
 // one at To; whether it differs from what was there. One pass that compares as it
-// stores: the compiler turns the 32-bit loop into 128-bit shuffles and compares.
+// stores, with no branch in the loop, so that the compiler may widen it to vectors.
 template <typename Convert>
 bool StoreRow(const std::uint8_t* From, std::size_t Step, std::uint8_t* To, std::int32_t Width, Convert Pixel)
 {
