@@ -68,18 +68,35 @@ function(fishtank_web_program target environment)
   endif()
 endfunction()
 
-# The page: index.html, its script and style, the names of the program's files
-# (program-files.js) and the pictures beside the program in the program's output folder.
-# page-files.json names every file of the page, the only ones its server serves.
+# The page's icons, for a browser that installs it, drawn once for every page.
+include(cmake/Fishgen.cmake)
+set(FISHTANK_WEB_ICONS)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-icons)
+foreach(size 192 512)
+  set(icon ${CMAKE_BINARY_DIR}/web-icons/fishtank-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${FISHTANK_FISHGEN_PROGRAM} --icon ${size} ${icon}
+    DEPENDS ${FISHTANK_FISHGEN_PROGRAM}
+    COMMENT "Drawing the page's ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND FISHTANK_WEB_ICONS ${icon})
+endforeach()
+add_custom_target(fishtank_web_icons DEPENDS ${FISHTANK_WEB_ICONS})
+
+# The page: index.html, its script and style, its manifest, icons and service worker, the
+# names of the program's files (program-files.js) and the pictures beside the program in
+# the program's output folder. page-files.json names every file of the page, itself too:
+# the only ones its server serves, and those its service worker keeps for offline use.
 function(fishtank_web_page target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
   list(JOIN FISHTANK_PICTURES "', '" names)
   file(CONFIGURE OUTPUT ${folder}/program-files.js @ONLY CONTENT
        "// The files of the program's folder, written by the build.\nconst programFiles = ['${names}'];\n")
   set(files ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/page.css
-            ${FISHTANK_PICTURE_FILES})
+            ${CMAKE_SOURCE_DIR}/web/fishtank.webmanifest ${CMAKE_SOURCE_DIR}/web/service-worker.js
+            ${FISHTANK_WEB_ICONS} ${FISHTANK_PICTURE_FILES})
   set(copies)
-  set(served program-files.js $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_BASE_NAME:${target}>.wasm)
+  set(served page-files.json program-files.js $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_BASE_NAME:${target}>.wasm)
   foreach(file ${files})
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${folder}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
@@ -90,5 +107,6 @@ function(fishtank_web_page target)
   list(JOIN served "\", \"" served)
   file(GENERATE OUTPUT ${folder}/page-files.json CONTENT "[\"${served}\"]\n")
   add_custom_target(${target}_page ALL DEPENDS ${copies})
+  add_dependencies(${target}_page fishtank_web_icons)
   add_dependencies(${target} ${target}_page)
 endfunction()

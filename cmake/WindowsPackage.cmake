@@ -6,29 +6,12 @@
 #   fishtank-<version>-win64.msi   (target installer) installed into Program Files, started
 #                                  from its Start-menu shortcut, removed in Apps & features.
 
-# The icon is drawn by tools/fishgen.cpp, which runs here, on the machine that builds:
-# the one the build is given (FISHTANK_FISHGEN), or else one compiled by that
-# machine's own compiler (through the build's compiler launcher, such as ccache, when it
-# has one).
-if(FISHTANK_FISHGEN)
-  set(fishgen ${FISHTANK_FISHGEN})
-else()
-  find_program(FISHTANK_BUILD_CXX NAMES c++ g++ clang++ REQUIRED
-               DOC "The C++ compiler of the machine that builds, for the tools the build runs")
-  set(fishgen ${CMAKE_BINARY_DIR}/build-machine/fishgen)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/build-machine)
-  add_custom_command(OUTPUT ${fishgen}
-    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${FISHTANK_BUILD_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/fish
-            -c -o ${fishgen}.o ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
-    COMMAND ${FISHTANK_BUILD_CXX} -o ${fishgen} ${fishgen}.o
-    DEPENDS ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp ${PROJECT_SOURCE_DIR}/fish/FishKinds.h
-    COMMENT "Building fishgen for this machine"
-    VERBATIM)
-endif()
+# The icon is drawn by tools/fishgen.cpp, which runs here, on the machine that builds.
+include(cmake/Fishgen.cmake)
 set(FISHTANK_ICON ${CMAKE_BINARY_DIR}/fishtank.ico)
 add_custom_command(OUTPUT ${FISHTANK_ICON}
-  COMMAND ${fishgen} --ico ${FISHTANK_ICON}
-  DEPENDS ${fishgen}
+  COMMAND ${FISHTANK_FISHGEN_PROGRAM} --ico ${FISHTANK_ICON}
+  DEPENDS ${FISHTANK_FISHGEN_PROGRAM}
   COMMENT "Drawing the icon"
   VERBATIM)
 

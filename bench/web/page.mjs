@@ -1,7 +1,8 @@
 // The program on its page in headless Chromium, as the desktop's in its window: the rate
-// its caption shows, how often the meter ticks, the frames the browser shows against the
-// frames drawn, and the processor time of the page's thread while the page is visible
-// and while it is hidden (told so as a browser tells it). Prints a Markdown list.
+// its caption shows, how often the meter ticks, the frames put on the canvas and the
+// frames the browser shows against the frames drawn, and the processor time of the
+// page's thread while the page is visible and while it is hidden (told so as a browser
+// tells it). Prints a Markdown list.
 // Usage: node bench/web/page.mjs FOLDER [SECONDS]   (FOLDER: a built page, as
 // build-web-bench after bench/web/run.sh; SECONDS each way, default 10)
 import { createRequire } from 'node:module';
@@ -19,11 +20,16 @@ if (!folder) {
 }
 const span = Number(seconds) * 1000;
 
-// Each new caption with its time, and the animation frames (the frames the browser
-// shows), counted from the page's start.
+// Each new caption with its time, the animation frames (the frames the browser shows)
+// and the pictures put on a canvas, counted from the page's start.
 function watch() {
-  const seen = { captions: [], shown: 0, counting: true };
+  const seen = { captions: [], shown: 0, put: 0, counting: true };
   window.fishtankBench = seen;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...picture) {
+    ++seen.put;
+    return put.apply(this, picture);
+  };
   const frame = () => {
     ++seen.shown;
     if (seen.counting)
@@ -62,17 +68,18 @@ try {
   await page.waitForFunction(() => fishtankBench.captions.length > 2, null, { timeout: 60000 });
 
   const from = await page.evaluate(() => ({ index: fishtankBench.captions.length, shown: fishtankBench.shown,
-    time: performance.now() }));
+    put: fishtankBench.put, time: performance.now() }));
   const busyFrom = await threadTime();
   await page.waitForTimeout(span);
   const busy = (await threadTime()) - busyFrom;
   const seen = await page.evaluate(() => ({ captions: fishtankBench.captions, shown: fishtankBench.shown,
-    time: performance.now() }));
+    put: fishtankBench.put, time: performance.now() }));
   const ticks = seen.captions.slice(from.index);
   const rates = ticks.map((tick) => Number(tick.text.slice('FPS = '.length).replace(',', '.')));
   const intervals = ticks.slice(1).map((tick, index) => tick.time - ticks[index].time);
   const wall = (seen.time - from.time) / 1000;
   const shown = (seen.shown - from.shown) / wall;
+  const put = (seen.put - from.put) / wall;
 
   // Hidden, only the program's own work counts: the count of frames stops too.
   await page.evaluate(() => {
@@ -91,6 +98,7 @@ try {
   console.log(`- frames drawn a second (the caption, median of ${rates.length}): ${median(rates).toFixed(0)} ` +
     `(${Math.min(...rates).toFixed(0)} to ${Math.max(...rates).toFixed(0)})`);
   console.log(`- the meter's tick (median interval between captions): ${median(intervals).toFixed(1)} ms`);
+  console.log(`- frames put on the canvas a second: ${put.toFixed(1)}`);
   console.log(`- frames the browser shows a second: ${shown.toFixed(1)}`);
   console.log(`- the page's thread, visible: ${((busy / wall) * 100).toFixed(0)} % of a core, ` +
     `${((busy / (median(rates) * wall)) * 1e6).toFixed(0)} µs a frame drawn`);

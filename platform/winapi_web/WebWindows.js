@@ -10,7 +10,8 @@ mergeInto(LibraryManager.library, {
     // Takes a frame element and its client-area canvas; returns the new handle.
     add: function (frame, canvas) {
       const handle = ++WebWindows.lastHandle;
-      WebWindows.windows[handle] = { frame: frame, canvas: canvas, enabled: true };
+      // presented: the frame the canvas shows (WebPresentation.js), none yet.
+      WebWindows.windows[handle] = { frame: frame, canvas: canvas, enabled: true, presented: 0 };
       return handle;
     },
     remove: function (handle) {

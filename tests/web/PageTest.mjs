@@ -5,9 +5,10 @@
 // pictures the test wants there.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
@@ -16,6 +17,7 @@ import { pageFiles, serve } from '../../web/serve.mjs';
 const build = process.env.FISHTANK_WEB_BUILD;
 const allPictures = ['Fish1.bmp', 'Fish2.bmp', 'Fish3.bmp', 'Fish4.bmp'];
 const undeterminedError = 'An undetermined error occurred inside the Direct3D subsystem.';
+const foreignHost = 'fishtank.example';
 
 let browser;
 
@@ -26,8 +28,10 @@ before(async () => {
     // As root Chromium runs only without its sandbox. Nothing may reach out of the
     // machine: no background services, no QUIC, no updates.
     chromiumSandbox: false,
+    // A name of another host that leads to this machine, as a page elsewhere may have
+    // its name lead here.
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', `--host-resolver-rules=MAP ${foreignHost} 127.0.0.1`],
   });
 });
 
@@ -39,9 +43,11 @@ after(async () => {
 // caption the window is given, with the time it was set, the frames the browser shows
 // (animation frames), and the turns the program gives the page (the messages it sends
 // itself between two idle passes). With pictures, a digest of the canvas at each
-// caption and at each frame shown, to tell two pictures apart.
-function watchPage(pictures) {
-  const seen = { captions: [], frames: [], shown: 0, turns: 0 };
+// caption and at each frame shown, to tell two pictures apart. With puts, each put of
+// a picture into the canvas: the captions set before it, and whether the canvas then
+// shows exactly the frame it was put from, all of it.
+function watchPage({ pictures, puts }) {
+  const seen = { captions: [], frames: [], shown: 0, turns: 0, puts: [] };
   window.fishtankSeen = seen;
   const digest = () => {
     const canvas = document.querySelector('.window canvas');
@@ -65,20 +71,35 @@ function watchPage(pictures) {
   };
   // Every caption set counts, the same text again too: two ticks of the meter can give
   // the same rate, and the text is set afresh (its node replaced) each time.
-  new MutationObserver((records) => {
+  const noteCaptions = (records) => {
     const caption = document.querySelector('.window h1');
     if (caption && records.some((record) => record.target === caption))
       seen.captions.push({ time: performance.now(), text: caption.textContent, shown: seen.shown,
         picture: pictures ? digest() : 0 });
-  }).observe(document, { subtree: true, childList: true, characterData: true });
+  };
+  const captions = new MutationObserver(noteCaptions);
+  captions.observe(document, { subtree: true, childList: true, characterData: true });
+  if (!puts)
+    return;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...where) {
+    // The captions set so far, in the order of the program's calls.
+    noteCaptions(captions.takeRecords());
+    const result = put.call(this, image, ...where);
+    const shows = this.getImageData(0, 0, this.canvas.width, this.canvas.height).data;
+    seen.puts.push({ captions: seen.captions.length,
+      exact: shows.length === image.data.length && shows.every((value, at) => value === image.data[at]) });
+    return result;
+  };
 }
 
-// Opens the page in a fresh browser context (in the language locale, where given),
-// served from a folder holding the program (withRuntime: the one built with the
+// Serves a folder of the page, in a fresh browser context (in the language locale and
+// the viewport, where given), holding the program (withRuntime: the one built with the
 // Direct3D runtime) and these pictures, copied there (the server follows no link out of
-// its folder); lay(folder) puts anything else there. watchPictures: the page's watch
-// records pictures too. Closed, with its folder, when the test ends.
-async function openPage(t, { withRuntime = true, pictures = allPictures, locale, watchPictures = false,
+// its folder); lay(folder) puts anything else there. watch: what the page's watch
+// records besides captions (pictures, puts). Closed, with its folder, when the test
+// ends. Gives { context, server, folder, said } (what the page says on its console).
+async function servePage(t, { withRuntime = true, pictures = allPictures, locale, viewport, watch = {},
   lay = () => {} } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'fishtank-page-'));
   const programFolder = withRuntime ? build : join(build, 'without-runtime');
@@ -89,12 +110,9 @@ async function openPage(t, { withRuntime = true, pictures = allPictures, locale,
     copyFileSync(join(build, name), join(folder, name));
   lay(folder);
   const server = await serve(folder, files);
-  const context = await browser.newContext(locale ? { locale } : {});
-  await context.addInitScript(watchPage, watchPictures);
-  const page = await context.newPage();
+  const context = await browser.newContext({ ...(locale ? { locale } : {}), ...(viewport ? { viewport } : {}) });
+  await context.addInitScript(watchPage, watch);
   const said = [];
-  page.on('console', (message) => said.push(message.text()));
-  page.on('pageerror', (error) => said.push(`page error: ${error.message}`));
   t.after(async () => {
     if (!t.passed)
       t.diagnostic(`the page said:\n${said.join('\n')}`);
@@ -102,8 +120,22 @@ async function openPage(t, { withRuntime = true, pictures = allPictures, locale,
     await server.close();
     rmSync(folder, { recursive: true, force: true });
   });
-  await page.goto(server.url);
+  return { context, server, folder, said };
+}
+
+// A new tab of served (servePage) at url (the server's own address by default), its
+// console heard.
+async function openTab(served, url = served.server.url) {
+  const page = await served.context.newPage();
+  page.on('console', (message) => served.said.push(message.text()));
+  page.on('pageerror', (error) => served.said.push(`page error: ${error.message}`));
+  await page.goto(url);
   return page;
+}
+
+// The page served as servePage serves it, opened at its server's address.
+async function openPage(t, options) {
+  return openTab(await servePage(t, options));
 }
 
 // What the page's watch has seen from the entry index on: captions with their times
@@ -191,6 +223,7 @@ async function expectEscapeEndsTheProgram(page) {
   await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, null, { timeout: 10000 });
   assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
   assert.equal(await page.locator('#status').textContent(), 'fishtank has ended (exit code 0).');
+  assert.equal(await page.title(), 'fishtank has ended (exit code 0).');
   assert.equal(await page.locator('.window').count(), 0, 'the window is gone');
 }
 
@@ -247,7 +280,7 @@ test('the meter ticks at 50 ms and shows the rate of the frames drawn, far above
 // before it showed; the frames after it show the school one step on, but the very
 // first, which may come before the next frame is drawn.
 test('the school moves at each tick of the meter and stands still between ticks', async (t) => {
-  const page = await openPage(t, { watchPictures: true });
+  const page = await openPage(t, { watch: { pictures: true } });
   const seen = await ticks(page, 20);
   for (let tick = 1; tick < seen.captions.length; ++tick) {
     const before = seen.captions[tick - 1];
@@ -342,4 +375,150 @@ test('the close button of the window ends the program as Escape does', async (t)
   await page.locator('.window button.close').click();
   await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, null, { timeout: 10000 });
   assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+});
+
+// Waits until the page's service worker has kept the page's files and answers for it.
+async function waitForOfflineCopy(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+}
+
+// The network gone: the server stopped, and the browser told it is offline.
+async function goOffline(served) {
+  await served.server.close();
+  await served.context.setOffline(true);
+}
+
+// The ways a visitor opens the page: from its file, at each name of this machine, and at
+// another host's name that leads here.
+const openings = [
+  { name: 'from its file, it says at once that it must be served, and how', address: (served) =>
+    pathToFileURL(join(served.folder, 'index.html')).href, unserved: true },
+  { name: 'at localhost', address: (served) => `http://localhost:${served.server.port}/` },
+  { name: 'at 127.0.0.1', address: (served) => `http://127.0.0.1:${served.server.port}/` },
+  { name: 'at [::1]', address: (served) => `http://[::1]:${served.server.port}/` },
+  { name: 'at another host\'s name, the server refuses it and names the address to open', address: (served) =>
+    `http://${foreignHost}:${served.server.port}/`, refused: true },
+];
+
+for (const opening of openings)
+  test(`the page opened ${opening.name}`, async (t) => {
+    const served = await servePage(t);
+    const page = await openTab(served, opening.address(served));
+    if (opening.unserved) {
+      const told = /^fishtank runs only when its page is served: run scripts\/run-web\.sh and open the address it prints\.$/;
+      await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('Starting'), null,
+        { timeout: 10000 });
+      assert.match(await page.locator('#status').textContent(), told);
+      assert.match(await page.title(), told);
+      assert.equal(await page.locator('.window').count(), 0, 'no program started');
+    } else if (opening.refused) {
+      assert.equal(await page.locator('body').textContent(),
+        `This is fishtank's server for this machine alone: open http://localhost:${served.server.port}/\n`);
+    } else {
+      assert.ok(isRateCaption(await waitForRateCaption(page)));
+      await expectEscapeEndsTheProgram(page);
+    }
+  });
+
+// A program that cannot be loaded is said so on the page, in place of its start.
+const unloadable = [
+  { missing: 'fishtank.wasm', told: /^fishtank could not be loaded: fishtank\.wasm: the server answered 404/ },
+  { missing: 'fishtank.js', told: /^fishtank could not be loaded: fishtank\.js did not arrive\./ },
+];
+
+for (const { missing, told } of unloadable)
+  test(`without ${missing} on the server the page says the program could not be loaded`, async (t) => {
+    const page = await openPage(t, { lay: (folder) => rmSync(join(folder, missing)) });
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('could not be loaded'),
+      null, { timeout: 20000 });
+    assert.match(await page.locator('#status').textContent(), told);
+    assert.match(await page.title(), told);
+  });
+
+// The window's frame is 3 px on each side with a 22 px bar over a 308 x 327 canvas.
+test('in a browser window smaller than the program\'s the page scrolls to all of it, and its close button works',
+  async (t) => {
+    const page = await openPage(t, { viewport: { width: 280, height: 240 } });
+    await waitForRateCaption(page);
+    const laid = await page.evaluate(() => {
+      const box = document.querySelector('.window').getBoundingClientRect();
+      return { left: box.left + scrollX, top: box.top + scrollY, right: box.right + scrollX, bottom: box.bottom + scrollY,
+        width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight };
+    });
+    assert.ok(laid.left >= 0 && laid.top >= 0, `the window's top left corner is on the page: ${JSON.stringify(laid)}`);
+    assert.ok(laid.right <= laid.width && laid.bottom <= laid.height, `the page holds the window: ${JSON.stringify(laid)}`);
+    await page.locator('.window button.close').click();
+    await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+  });
+
+// The browser's own verdict; the tests' browser contexts are private windows, where
+// nothing is installed, which it says too.
+test('the page can be installed: its manifest, icons and service worker are what a browser asks for', async (t) => {
+  const served = await servePage(t);
+  const page = await openTab(served);
+  await waitForRateCaption(page);
+  await waitForOfflineCopy(page);
+  const browserSide = await served.context.newCDPSession(page);
+  const manifest = await browserSide.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const { installabilityErrors } = await browserSide.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((error) => error.errorId !== 'in-incognito'), []);
+  await expectEscapeEndsTheProgram(page);
+});
+
+test('once visited, the page starts with the network gone, and the fish swim with the rate in the caption',
+  async (t) => {
+    const served = await servePage(t);
+    const page = await openTab(served);
+    await waitForRateCaption(page);
+    await waitForOfflineCopy(page);
+    await goOffline(served);
+    await page.reload();
+    assert.ok(isRateCaption(await waitForRateCaption(page)));
+    const first = await canvasColours(page);
+    assert.ok(first.cyan > 0 && first.other > 0, 'fish over cyan');
+    await page.waitForFunction((before) => document.querySelector('.window h1').textContent !== before,
+      await caption(page), { timeout: 10000 });
+    await expectEscapeEndsTheProgram(page);
+  });
+
+// The program the server gives after the first visit is the one built without the
+// runtime, told apart by its first box.
+test('a program updated on the server after a visit is the one that runs, online and then offline', async (t) => {
+  const served = await servePage(t);
+  const page = await openTab(served);
+  await waitForRateCaption(page);
+  await waitForOfflineCopy(page);
+  const updated = join(build, 'without-runtime');
+  for (const name of ['fishtank.js', 'fishtank.wasm'])
+    copyFileSync(join(updated, name), join(served.folder, name));
+  await page.reload();
+  await dismissBox(page, 'InitD3D', new RegExp(`^${undeterminedError.replaceAll('.', '\\.')}$`));
+  // The copy kept is the updated program once it has all of it.
+  await page.waitForFunction(async (size) => {
+    const kept = await (await caches.open('fishtank')).match('fishtank.wasm');
+    return kept !== undefined && (await kept.arrayBuffer()).byteLength === size;
+  }, statSync(join(updated, 'fishtank.wasm')).size, { timeout: 20000, polling: 100 });
+  await goOffline(served);
+  await page.reload();
+  await dismissBox(page, 'InitD3D', new RegExp(`^${undeterminedError.replaceAll('.', '\\.')}$`));
+});
+
+// Between two ticks of the meter the fish stand still: every frame drawn there is the
+// same, and only the first of them, the school one step on, is put.
+test('between two ticks the canvas is put once at most, and shows exactly the frame put', async (t) => {
+  const page = await openPage(t, { watch: { puts: true } });
+  await ticks(page, 20);
+  const seen = await page.evaluate(() => fishtankSeen);
+  const firstRate = seen.captions.findIndex((c) => c.text.startsWith('FPS = '));
+  const last = seen.captions.length - 1;
+  for (let tick = firstRate + 1; tick <= last; ++tick) {
+    const between = seen.puts.filter((put) => put.captions === tick);
+    assert.ok(between.length <= 1, `${between.length} puts between ticks ${tick - 1} and ${tick}`);
+  }
+  assert.ok(seen.puts.some((put) => put.captions > firstRate && put.captions <= last), 'the moving school is put');
+  assert.ok(seen.puts.every((put) => put.exact), 'the canvas shows each frame put, exactly');
+  await expectEscapeEndsTheProgram(page);
 });

@@ -142,6 +142,7 @@ mergeInto(LibraryManager.library, {
       return;
     window.canvas.width = width;
     window.canvas.height = height;
+    window.presented = 0;
   },
 
   WebFillWindow__deps: ['$WebWindows'],
@@ -152,6 +153,7 @@ mergeInto(LibraryManager.library, {
     const context = WebWindows.context(window);
     context.fillStyle = `rgb(${red}, ${green}, ${blue})`;
     context.fillRect(0, 0, window.canvas.width, window.canvas.height);
+    window.presented = 0;
   },
 
   WebDesktopSize: function (width, height) {

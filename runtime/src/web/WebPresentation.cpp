@@ -2,11 +2,15 @@
 // canvas (red, green, blue, alpha) in memory the presenter keeps, and put into the
 // window's canvas with putImageData (WebPresentation.js): far cheaper than a WebGL
 // texture upload and draw, even though WebGL would spare the conversion, above all
-// where the browser draws WebGL without a GPU.
+// where the browser draws WebGL without a GPU. Only the rows that differ from the frame
+// before are put, and a frame the same as it is not put at all: the fish move only at
+// each tick of the meter while the program draws thousands of frames a second.
 #include "../Presentation.h"
 
 #include "raster/Pixels.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <new>
 
@@ -17,9 +21,11 @@ bool WebScreenSize(std::uint32_t* Width, std::uint32_t* Height);
 bool WebClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Height);
 // Puts Width x Height pixels, in a canvas's byte order, into the window's canvas: the
 // Source part of them into the Dest part of the canvas, scaled nearest-pixel; a null
-// rectangle is the whole. Returns a PresentStatus.
+// rectangle is the whole. Where the canvas shows these very pixels as they were at the
+// last put, only rows [Top, Bottom) have changed since, and only they are put. Returns
+// a PresentStatus.
 int WebPutFrame(std::uint32_t Window, const std::uint8_t* Pixels, std::int32_t Width, std::int32_t Height,
-                const RECT* Source, const RECT* Dest);
+                const RECT* Source, const RECT* Dest, std::int32_t Top, std::int32_t Bottom);
 }
 
 namespace d3d8 {
@@ -27,7 +33,8 @@ namespace d3d8 {
 struct Presenter
 {
     FrameBuffer Frame;
-    // The frame in a canvas's byte order, four bytes a pixel, rows packed.
+    // The last frame in a canvas's byte order, four bytes a pixel, rows packed; all
+    // transparent, which no frame is, before the first.
     std::unique_ptr<std::uint8_t[]> Canvas;
 };
 
@@ -60,7 +67,7 @@ Presenter* Open(const FrameBuffer& Frame, bool)
     if (Opened == nullptr)
         return nullptr;
     const auto Bytes = static_cast<std::size_t>(Frame.Width) * static_cast<std::size_t>(Frame.Height) * 4;
-    Opened->Canvas.reset(new (std::nothrow) std::uint8_t[Bytes]);
+    Opened->Canvas.reset(new (std::nothrow) std::uint8_t[Bytes]());
     if (!Opened->Canvas) {
         delete Opened;
         return nullptr;
@@ -74,39 +81,52 @@ std::uint32_t CanvasPixel(std::uint32_t Rgb)
     return 0xFF000000u | (Rgb & 0xFF00u) | ((Rgb >> 16) & 0xFFu) | ((Rgb & 0xFFu) << 16);
 }
 
-template <raster::PixelFormat Format>
-void ConvertSixteenBitRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width)
+// Writes the row of Width pixels at From, turned into a canvas's byte order, over the
+// one at To; whether it differs from what was there. One pass that compares as it
+// stores, with no branch in the loop, so that the compiler may widen it to vectors.
+template <typename Convert>
+bool StoreRow(const std::uint8_t* From, std::size_t Step, std::uint8_t* To, std::int32_t Width, Convert Pixel)
 {
-    for (std::int32_t X = 0; X < Width; ++X)
-        raster::Store32(To + X * 4, CanvasPixel(raster::Widen16<Format>(raster::Load16(From + X * 2))));
+    std::uint32_t Differs = 0;
+    for (std::int32_t X = 0; X < Width; ++X) {
+        const std::uint32_t Next = Pixel(From + static_cast<std::size_t>(X) * Step);
+        Differs |= raster::Load32(To + X * 4) ^ Next;
+        raster::Store32(To + X * 4, Next);
+    }
+    return Differs != 0;
 }
 
-// The loops are left to the compiler, which turns the 32-bit one into 128-bit shuffles.
-void ConvertRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width, raster::PixelFormat Format)
+bool StoreRow(const std::uint8_t* From, std::uint8_t* To, std::int32_t Width, raster::PixelFormat Format)
 {
     switch (Format) {
     case raster::PixelFormat::X8R8G8B8:
-        for (std::int32_t X = 0; X < Width; ++X)
-            raster::Store32(To + X * 4, CanvasPixel(raster::Load32(From + X * 4)));
-        break;
+        return StoreRow(From, 4, To, Width, [](const std::uint8_t* At) { return CanvasPixel(raster::Load32(At)); });
     case raster::PixelFormat::R5G6B5:
-        ConvertSixteenBitRow<raster::PixelFormat::R5G6B5>(From, To, Width);
-        break;
+        return StoreRow(From, 2, To, Width, [](const std::uint8_t* At) {
+            return CanvasPixel(raster::Widen16<raster::PixelFormat::R5G6B5>(raster::Load16(At)));
+        });
     case raster::PixelFormat::X1R5G5B5:
-        ConvertSixteenBitRow<raster::PixelFormat::X1R5G5B5>(From, To, Width);
-        break;
+        return StoreRow(From, 2, To, Width, [](const std::uint8_t* At) {
+            return CanvasPixel(raster::Widen16<raster::PixelFormat::X1R5G5B5>(raster::Load16(At)));
+        });
     }
+    return true;
 }
 
 PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRects& Rects, std::uint8_t*&)
 {
     const FrameBuffer& Frame = Target->Frame;
     const std::int64_t RowBytes = std::int64_t{Frame.Width} * 4;
+    std::int32_t Top = Frame.Height;
+    std::int32_t Bottom = 0;
     for (std::int32_t Y = 0; Y < Frame.Height; ++Y)
-        ConvertRow(Frame.Bits + std::int64_t{Y} * Frame.Pitch, Target->Canvas.get() + Y * RowBytes, Frame.Width,
-                   Frame.Format);
-    return static_cast<PresentStatus>(
-        WebPutFrame(Window, Target->Canvas.get(), Frame.Width, Frame.Height, Rects.Source, Rects.Dest));
+        if (StoreRow(Frame.Bits + std::int64_t{Y} * Frame.Pitch, Target->Canvas.get() + Y * RowBytes, Frame.Width,
+                     Frame.Format)) {
+            Top = std::min(Top, Y);
+            Bottom = Y + 1;
+        }
+    return static_cast<PresentStatus>(WebPutFrame(Window, Target->Canvas.get(), Frame.Width, Frame.Height,
+                                                  Rects.Source, Rects.Dest, Top, Bottom));
 }
 
 void Close(Presenter* Target)

@@ -27,18 +27,32 @@ mergeInto(LibraryManager.library, {
   // A canvas of the frame's size, off the page, to scale parts of frames from.
   $WebScaler: { canvas: null },
 
+  // The canvas shows the pixels at window.presented as they were when last put, but in
+  // the rows changed since; anything else drawn into it (WebBackend.js) forgets them.
+  // The browser shows the canvas as it is at its next refresh.
   WebPutFrame__deps: ['$WebWindows', '$PresentStatus', '$WebScaler'],
-  WebPutFrame: function (handle, pixels, width, height, source, dest) {
+  WebPutFrame: function (handle, pixels, width, height, source, dest, top, bottom) {
     const window = WebWindows.find(handle);
     if (!window)
       return PresentStatus.NoWindow;
+    const shown = window.presented === pixels;
+    window.presented = 0;
     if (!WebWindows.visible(window))
       return PresentStatus.NotVisible;
+    const canvas = window.canvas;
+    const whole = !source && !dest && canvas.width === width && canvas.height === height;
+    if (whole && shown && top >= bottom) {
+      window.presented = pixels;
+      return PresentStatus.Shown;
+    }
     const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
     const context = WebWindows.context(window);
-    const canvas = window.canvas;
-    if (!source && !dest && canvas.width === width && canvas.height === height) {
-      context.putImageData(image, 0, 0);
+    if (whole) {
+      window.presented = pixels;
+      if (shown)
+        context.putImageData(image, 0, 0, 0, top, width, bottom - top);
+      else
+        context.putImageData(image, 0, 0);
       return PresentStatus.Shown;
     }
     // A RECT is four 32-bit integers: left, top, right, bottom. (No destructuring:
