@@ -470,9 +470,9 @@ TEST_P(ModalBoxTest, TheMainWindowTakesNoInputWhileTheBoxIsOpen)
 
     Send(Sent, Window, Box.MainWindowShown);
     // A window manager may hand a key meant for the owner to its modal box, as Windows
-    // does when the owner is clicked; the box is then answered by it.
-    if (X->Viewable(*Shown) && X->Name(*Shown) == Box.Caption)
-        DismissBox(Box.Caption);
+    // does when the owner is clicked; the box is then answered by it, whether the test
+    // sees it still there or not.
+    AnswerBox(*Shown, Box.Caption);
 
     if (Box.MainWindowShown) {
         // The owner has its keyboard back: Escape typed now, wherever the focus is,

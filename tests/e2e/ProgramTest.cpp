@@ -110,16 +110,20 @@ void ProgramTest::DismissBox(const std::string& Caption)
     ASSERT_TRUE(Box) << "no \"" << Caption << "\" box; stderr:\n" << Stderr();
     EXPECT_EQ(OpenBoxes(), std::vector<std::string>{Caption});
     ExpectCentred(*Box, Caption);
+    AnswerBox(*Box, Caption);
+}
 
+void ProgramTest::AnswerBox(unsigned long Box, const std::string& Caption)
+{
     // The next box may come up in a window with the same id, so a box is known by
     // its id and its caption together. A box that has only just been mapped may
     // not take the key yet; a user would press again, and so does the test. But a key
     // pressed again while the first is still on its way reaches the next box, which it
     // dismisses unseen: on a busy machine the first may take seconds, so the test
     // presses again only after a wait that a key taken does not come near.
-    auto Showing = [&] { return X->Viewable(*Box) && X->Name(*Box) == Caption; };
+    auto Showing = [&] { return X->Viewable(Box) && X->Name(Box) == Caption; };
     for (int Attempt = 0; Attempt < 4 && Showing(); ++Attempt) {
-        Press(*Box, "Return");
+        Press(Box, "Return");
         testsupport::WaitUntil([&] { return !Showing(); }, 5s);
     }
     ASSERT_FALSE(Showing()) << "the \"" << Caption << "\" box stayed";

@@ -57,6 +57,9 @@ protected:
     // Waits for a box with this caption, checks it is the only one and where it is,
     // and dismisses it with Return.
     void DismissBox(const std::string& Caption);
+    // Answers the box Box, captioned Caption, with Return as DismissBox does, unless it
+    // has gone already (a key sent elsewhere may have reached it).
+    void AnswerBox(unsigned long Box, const std::string& Caption);
     std::vector<std::string> OpenBoxes();
     void ExpectCentred(unsigned long Box, const std::string& Caption);
     // No box comes up while Period passes, watched throughout.

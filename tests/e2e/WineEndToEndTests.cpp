@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <tuple>
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr char UndeterminedError[] = "An undetermined error occurred inside the 
 
 struct LaunchOptions
 {
+    std::string Program = "fishtank.exe";
     std::vector<std::string> Pictures = AllFish;
     bool Direct3D = true;
 };
@@ -43,7 +45,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PrepareWine());
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", true, Options.Pictures));
         Process::Options Run;
-        Run.Argv = {FISHTANK_WINE_RUN, (WindowsBuild / "fishtank.exe").string()};
+        Run.Argv = {FISHTANK_WINE_RUN, (WindowsBuild / Options.Program).string()};
         Run.WorkingDirectory = WorkFolder().string();
         Run.Env = {{"DISPLAY", Server->Display()}, {"WINEPREFIX", Prefix().string()}};
         if (!Options.Direct3D)
@@ -180,33 +182,90 @@ TEST_F(WineEndToEndTest, WithoutDirect3DEachStepIsReportedInOrderWithItsText)
     ExpectCleanExit(Window);
 }
 
-// The box owns the main window and Wine disables the owner, as Windows does: a key and
-// a close request sent to the main window while "Render" is open do nothing. Once the
-// box is gone the owner has the keyboard back, its window still there, and Escape then
-// ends the program.
-TEST_F(WineEndToEndTest, WhileABoxIsOpenTheMainWindowTakesNoInput)
+// A program whose main window owns the box "Render": fishtank.exe without Direct3D,
+// once it has shown the boxes before, or a plain Win32 program that does only that, which
+// tells what Wine and the window manager do on their own.
+struct BoxOwner
 {
-    ASSERT_NO_FATAL_FAILURE(Launch({.Direct3D = false}));
-    DismissBox("InitD3D");
-    DismissBox("InitVB");
+    std::string Name;
+    std::string Program;
+    std::vector<std::string> BoxesBefore;
+    std::string Caption;
+};
+
+// What the user does to the main window while its box is open.
+enum class Input
+{
+    KeyAndCloseRequest,
+    Click,
+};
+
+std::string NameOf(Input Sent)
+{
+    return Sent == Input::Click ? "Click" : "KeyAndCloseRequest";
+}
+
+void PrintTo(const BoxOwner& Owner, std::ostream* Out)
+{
+    *Out << Owner.Name;
+}
+
+void PrintTo(Input Sent, std::ostream* Out)
+{
+    *Out << NameOf(Sent);
+}
+
+class WineModalBoxTest : public WineEndToEndTest, public ::testing::WithParamInterface<std::tuple<BoxOwner, Input>>
+{
+};
+
+// The box owns the main window and Wine disables the owner, as Windows does: a key, a
+// close request or a click sent to the main window while "Render" is open does nothing.
+// Once the box is gone the owner has the keyboard back, its window still there, and
+// Escape typed then, wherever the desktop left the focus, ends the program.
+TEST_P(WineModalBoxTest, WhileABoxIsOpenTheMainWindowTakesNoInput)
+{
+    const auto& [Owner, Sent] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Launch({.Program = Owner.Program, .Direct3D = false}));
+    for (const std::string& Caption : Owner.BoxesBefore)
+        DismissBox(Caption);
     const std::optional<unsigned long> Render = X->WaitForWindowNamed("Render", 20s);
     ASSERT_TRUE(Render) << "no \"Render\" box";
     const unsigned long Window = MainWindow();
 
-    // The close request first: the key may reach the box and end it, and a close
-    // request arriving after that would rightly end the program.
-    X->RequestClose(Window);
-    Press(Window, "Escape");
+    if (Sent == Input::Click) {
+        // Near the bottom left corner: the box stands over the middle.
+        const Rect Area = X->ClientRect(Window);
+        testsupport::RunCommand({"xdotool", "mousemove", "--sync", "--window", std::to_string(Window), "10",
+                                 std::to_string(Area.Height - 10), "click", "1"},
+                                Server->Display());
+    } else {
+        // The close request first: the key may reach the box and end it, and a close
+        // request arriving after that would rightly end the program.
+        X->RequestClose(Window);
+        Press(Window, "Escape");
+    }
     // A window manager may hand a key meant for the owner to its box, which is then
-    // answered by it.
-    if (X->Viewable(*Render) && X->Name(*Render) == "Render")
-        DismissBox("Render");
+    // answered by it, whether the test sees it still there or not.
+    AnswerBox(*Render, "Render");
 
     EXPECT_TRUE(testsupport::WaitUntil([&] { return X->FocusedWindow() == Window; }, 10s))
         << "the focus is on " << X->FocusedWindow() << ", not on the main window " << Window;
-    EXPECT_EQ(X->Name(Window), "frmD3D");
-    ExpectCleanExit(Window);
+    EXPECT_EQ(X->Name(Window), Owner.Caption);
+    testsupport::RunCommand({"xdotool", "key", "--clearmodifiers", "Escape"}, Server->Display());
+    const std::optional<int> Code = Program->Wait(20s);
+    ASSERT_TRUE(Code) << "still running after Escape";
+    EXPECT_EQ(*Code, 0) << Stderr();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryInput, WineModalBoxTest,
+    ::testing::Combine(::testing::Values(BoxOwner{"fishtank", "fishtank.exe", {"InitD3D", "InitVB"}, "frmD3D"},
+                                         BoxOwner{"PlainWin32", "owned_box.exe", {}, "owner"}),
+                       ::testing::Values(Input::KeyAndCloseRequest, Input::Click)),
+    [](const ::testing::TestParamInfo<std::tuple<BoxOwner, Input>>& Info) {
+        return std::get<0>(Info.param).Name + "_" + NameOf(std::get<1>(Info.param));
+    });
 
 TEST_F(WineEndToEndTest, MinimisingPausesAndRestoringResumes)
 {

@@ -1,6 +1,7 @@
-// fishtank's installer under Wine, as a user meets it: installed silently, found in the
-// Start menu and in Apps & features, started from its shortcut, installed again, taken
-// over by a later version that then refuses the earlier one, and removed without a
+// fishtank's installer under Wine, as a user meets it: installed silently, into Program
+// Files or a folder of the user's choosing, found in the Start menu and in Apps &
+// features, started from its shortcut, installed again, repaired, taken over by a later
+// version in the same folder that then refuses the earlier one, and removed without a
 // trace. The round takes place in one prefix, which installer_probe.exe holds for it.
 #include "WineProgramTest.h"
 
@@ -49,7 +50,20 @@ std::string WithoutTrailingBackslash(std::string Folder)
     return Folder;
 }
 
-class WineInstallerTest : public WineProgramTest
+// Where the installation goes: the folder given to msiexec as INSTALLDIR, or none for
+// the package's own, Program Files\fishtank.
+struct Destination
+{
+    std::string Name;
+    std::string Folder;
+};
+
+void PrintTo(const Destination& Into, std::ostream* Out)
+{
+    *Out << Into.Name;
+}
+
+class WineInstallerTest : public WineProgramTest, public ::testing::WithParamInterface<Destination>
 {
 protected:
     void SetUp() override
@@ -91,11 +105,13 @@ protected:
         return Fields(Result.Output);
     }
 
-    // msiexec ACTION PACKAGE /qn, with no dialog at all, as an administrator deploys it;
-    // its exit code.
-    int Msiexec(const std::string& Action, const std::string& Package)
+    // msiexec ACTION PACKAGE /qn, with no dialog at all, as an administrator deploys it,
+    // and the Properties given; its exit code.
+    int Msiexec(const std::string& Action, const std::string& Package, const std::vector<std::string>& Properties = {})
     {
-        return RunInPrefix({"msiexec", Action, OnZ(Package), "/qn"}, 300s).ExitCode;
+        std::vector<std::string> Argv = {"msiexec", Action, OnZ(Package), "/qn"};
+        Argv.insert(Argv.end(), Properties.begin(), Properties.end());
+        return RunInPrefix(Argv, 300s).ExitCode;
     }
 
     // The prefix's own folder for a path on its drive C:.
@@ -123,7 +139,8 @@ protected:
         return Files;
     }
 
-    // An installation of Version, as the user sees it from every side; its shortcut.
+    // An installation of Version in the test's folder, as the user sees it from every
+    // side; its shortcut.
     std::string ExpectInstalled(const std::string& Version)
     {
         const Answers Entry = Ask({"entries", "fishtank"});
@@ -133,10 +150,11 @@ protected:
         EXPECT_EQ(Entry.at("version"), Version);
         EXPECT_EQ(Entry.at("publisher"), FISHTANK_VENDOR);
 
-        // Program Files\fishtank\ holds the program and its pictures, and nothing else.
+        // The folder holds the program and its pictures, and nothing else.
         const Answers Folders = Ask({"folders"});
         const std::string Location = WithoutTrailingBackslash(Entry.at("location"));
-        EXPECT_EQ(Location, Folders.at("program-files") + "\\fishtank");
+        EXPECT_EQ(Location, GetParam().Folder.empty() ? Folders.at("program-files") + "\\fishtank"
+                                                      : WithoutTrailingBackslash(GetParam().Folder));
         std::set<std::string> Installed;
         uintmax_t Bytes = 0;
         for (const fs::directory_entry& File : fs::directory_iterator(OnC(Location))) {
@@ -191,18 +209,28 @@ protected:
     std::set<std::string> Before;
 };
 
-TEST_F(WineInstallerTest, InstallsStartsFromItsShortcutUpgradesAndGoesWithoutATrace)
+TEST_P(WineInstallerTest, InstallsStartsFromItsShortcutUpgradesAndGoesWithoutATrace)
 {
-    ASSERT_EQ(Msiexec("/i", FISHTANK_INSTALLER), 0);
+    const std::string& Chosen = GetParam().Folder;
+    ASSERT_EQ(Msiexec("/i", FISHTANK_INSTALLER, Chosen.empty() ? std::vector<std::string>{} : std::vector{"INSTALLDIR=" + Chosen}),
+              0);
     const std::string Shortcut = ExpectInstalled(FISHTANK_VERSION);
     ASSERT_FALSE(Shortcut.empty());
     ExpectStartsFrom(Shortcut);
 
-    // The same package again leaves the one installation as it was.
+    // The same package again leaves the one installation as it was; a repair puts back a
+    // file gone missing. Neither is told the folder again. (Wine's msiexec /f fails
+    // where the package's own properties for a repair work.)
     EXPECT_EQ(Msiexec("/i", FISHTANK_INSTALLER), 0);
     ExpectInstalled(FISHTANK_VERSION);
+    const Answers Entry = Ask({"entries", "fishtank"});
+    ASSERT_TRUE(Entry.count("location"));
+    ASSERT_TRUE(fs::remove(OnC(WithoutTrailingBackslash(Entry.at("location")) + "\\Fish2.bmp")));
+    EXPECT_EQ(Msiexec("/i", FISHTANK_INSTALLER, {"REINSTALL=ALL", "REINSTALLMODE=amus"}), 0);
+    ExpectInstalled(FISHTANK_VERSION);
 
-    // A later version takes the earlier one's place, and refuses to give it back.
+    // A later version takes the earlier one's place, in its folder, and refuses to give
+    // it back.
     EXPECT_EQ(Msiexec("/i", FISHTANK_LATER_INSTALLER), 0);
     ExpectInstalled(FISHTANK_LATER_VERSION);
     EXPECT_EQ(Msiexec("/i", FISHTANK_INSTALLER), InstallFailure);
@@ -219,5 +247,10 @@ TEST_F(WineInstallerTest, InstallsStartsFromItsShortcutUpgradesAndGoesWithoutATr
     EXPECT_EQ(Added, std::vector<std::string>{}) << "left behind on drive C:";
     EXPECT_EQ(Removed, std::vector<std::string>{}) << "taken from drive C:";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFolder, WineInstallerTest,
+                         ::testing::Values(Destination{"ProgramFiles", ""},
+                                           Destination{"ChosenFolder", "C:\\Apps\\Fish Tank\\"}),
+                         [](const ::testing::TestParamInfo<Destination>& Info) { return Info.param.Name; });
 
 } // namespace
