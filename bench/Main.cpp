@@ -317,12 +317,6 @@ bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Re
     return true;
 }
 
-double MedianOf(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 using Clock = std::chrono::steady_clock;
 
 double MicrosecondsSince(Clock::time_point Start)
@@ -369,8 +363,8 @@ bool StartupAndMirror(const Options& Opts, std::ostream& Report, std::string& Er
         Mirror.push_back(MicrosecondsSince(Start));
     }
     Report << "### Start-up and mirror\n\n| step | median µs |\n|---|---:|\n"
-           << "| start-up: 4 pictures read, 10 textures built | " << Fixed(MedianOf(Startup), 1) << " |\n"
-           << "| mirror: lock, swap 64 texel pairs x 128 rows, unlock | " << Fixed(MedianOf(Mirror), 2) << " |\n\n";
+           << "| start-up: 4 pictures read, 10 textures built | " << Fixed(Median(Startup), 1) << " |\n"
+           << "| mirror: lock, swap 64 texel pairs x 128 rows, unlock | " << Fixed(Median(Mirror), 2) << " |\n\n";
     return true;
 }
 

@@ -8,6 +8,8 @@
 // milliseconds and is asked to quit (SIGTERM, as SDL turns it into a quit event); its
 // peak resident memory is what the kernel reports when it ends. Prints a markdown table
 // of medians, each program against the last one named.
+#include "Timing.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -164,13 +166,6 @@ bool RunOnce(Display* Connection, int DamageBase, Program& P, int SettleMs)
     return true;
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const std::size_t Mid = Values.size() / 2;
-    return Values.size() % 2 != 0 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) / 2.0;
-}
-
 std::string Name(const std::string& Path)
 {
     return Path.substr(Path.find_last_of('/') + 1);
@@ -208,14 +203,14 @@ int main(int Argc, char** Argv)
                 "against %s |\n|---|---:|---:|---:|---|\n",
                 Name(Yardstick.Path).c_str());
     for (const Program& P : Programs) {
-        const double Ms = Median(P.StartupMs);
-        const double Cpu = Median(P.ProcessorMs);
-        const double Mb = Median(P.PeakMb);
+        const double Ms = bench::Median(P.StartupMs);
+        const double Cpu = bench::Median(P.ProcessorMs);
+        const double Mb = bench::Median(P.PeakMb);
         std::printf("| %s | %.1f (%.1f to %.1f) | %.1f | %.1f | %+.1f ms, %+.1f ms of processor time, %+.1f MB |\n",
                     Name(P.Path).c_str(), Ms, *std::min_element(P.StartupMs.begin(), P.StartupMs.end()),
                     *std::max_element(P.StartupMs.begin(), P.StartupMs.end()), Cpu, Mb,
-                    Ms - Median(Yardstick.StartupMs), Cpu - Median(Yardstick.ProcessorMs),
-                    Mb - Median(Yardstick.PeakMb));
+                    Ms - bench::Median(Yardstick.StartupMs), Cpu - bench::Median(Yardstick.ProcessorMs),
+                    Mb - bench::Median(Yardstick.PeakMb));
     }
     return 0;
 }

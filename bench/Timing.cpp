@@ -1,7 +1,9 @@
 #include "Timing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace bench {
 namespace {
@@ -19,16 +21,6 @@ double ThreadNs()
     return static_cast<double>(Now.tv_sec) * 1e9 + static_cast<double>(Now.tv_nsec);
 }
 
-double Median(std::vector<double> Values, double Fraction)
-{
-    std::sort(Values.begin(), Values.end());
-    const double Position = Fraction * static_cast<double>(Values.size() - 1);
-    const auto Low = static_cast<std::size_t>(Position);
-    const std::size_t High = std::min(Low + 1, Values.size() - 1);
-    const double Weight = Position - static_cast<double>(Low);
-    return Values[Low] * (1.0 - Weight) + Values[High] * Weight;
-}
-
 // Runs Count frames; the time per frame in ns, or a negative value on failure.
 double TimeBatch(const TimedCase& Case, int Count)
 {
@@ -40,6 +32,23 @@ double TimeBatch(const TimedCase& Case, int Count)
 }
 
 } // namespace
+
+double Quantile(std::vector<double> Values, double Fraction)
+{
+    if (Values.empty())
+        return std::nan("");
+    std::sort(Values.begin(), Values.end());
+    const double Position = Fraction * static_cast<double>(Values.size() - 1);
+    const auto Low = static_cast<std::size_t>(Position);
+    const std::size_t High = std::min(Low + 1, Values.size() - 1);
+    const double Weight = Position - static_cast<double>(Low);
+    return Values[Low] * (1.0 - Weight) + Values[High] * Weight;
+}
+
+double Median(std::vector<double> Values)
+{
+    return Quantile(std::move(Values), 0.5);
+}
 
 bool TimeInterleaved(const std::vector<TimedCase>& Cases, const TimingPlan& Plan, std::vector<Timing>& Out,
                      std::string& Error)
@@ -81,8 +90,8 @@ bool TimeInterleaved(const std::vector<TimedCase>& Cases, const TimingPlan& Plan
     }
     Out.clear();
     for (const std::vector<double>& S : Samples) {
-        const double Mid = Median(S, 0.5);
-        Out.push_back({Mid, (Median(S, 0.75) - Median(S, 0.25)) / Mid});
+        const double Mid = Median(S);
+        Out.push_back({Mid, (Quantile(S, 0.75) - Quantile(S, 0.25)) / Mid});
     }
     return true;
 }

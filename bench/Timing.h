@@ -29,6 +29,11 @@ struct TimingPlan
     double CaseBudgetNs; // fewer rounds (down to 3) for cases slower than this allows
 };
 
+// The value a Fraction of the way from the least of Values to the greatest, between two
+// neighbours where it falls between them; NaN for no values.
+double Quantile(std::vector<double> Values, double Fraction);
+double Median(std::vector<double> Values);
+
 // False, with Error naming the case, if a frame fails.
 bool TimeInterleaved(const std::vector<TimedCase>& Cases, const TimingPlan& Plan, std::vector<Timing>& Out,
                      std::string& Error);

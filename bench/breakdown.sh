@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Where the program's frame goes in its window under Xvfb, in processor time: the
 # program is run a few seconds and its processor time a frame, and the X server's, taken
 # from the kernel's counts, then sampled with perf (with call stacks, the kernel's part
@@ -19,12 +19,11 @@ for Tool in Xvfb xdotool perf; do
     command -v "$Tool" >/dev/null || { echo "$Tool not found" >&2; exit 1; }
 done
 Work=$(mktemp -d)
-XvfbPid=
-Pid=
+# shellcheck source=scripts/xvfb.sh
+. "$Root/scripts/xvfb.sh"
 
 cleanup() {
-    [ -z "$Pid" ] || kill "$Pid" 2>/dev/null || true
-    [ -z "$XvfbPid" ] || kill "$XvfbPid" 2>/dev/null || true
+    end_jobs
     rm -rf "$Work"
 }
 # A signal ends the script, which then cleans up on its way out.
@@ -32,17 +31,13 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$Work/display" 2>"$Work/xvfb.log" &
-XvfbPid=$!
-for _ in $(seq 50); do [ -s "$Work/display" ] && break; sleep 0.1; done
-[ -s "$Work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(cat "$Work/display")
-export DISPLAY
+start_xvfb
 unset SDL_VIDEODRIVER || true
 
 (cd "$Root/assets" && exec "$Build/fishtank") >"$Work/fishtank.log" 2>&1 &
 Pid=$!
-for _ in $(seq 100); do xdotool search --name '^FPS = ' >/dev/null 2>&1 && break; sleep 0.1; done
+caption_shown() { xdotool search --name '^FPS = ' >/dev/null 2>&1; }
+wait_until 60 caption_shown || { echo "fishtank showed no caption" >&2; exit 1; }
 sleep 1
 
 Tick=$(getconf CLK_TCK)
@@ -51,11 +46,11 @@ rate() { xdotool search --name '^FPS = ' getwindowname 2>/dev/null | sed -n 's/^
 
 # Unprofiled: the rate, and processor time a frame of the program (user, system) and of
 # the server.
-Program0=$(cpu_times "$Pid"); Server0=$(cpu_times "$XvfbPid"); Start=$(date +%s%N)
+Program0=$(cpu_times "$Pid"); Server0=$(cpu_times "$xvfb_pid"); Start=$(date +%s%N)
 : >"$Work/rates"
 for _ in $(seq "$Seconds"); do sleep 1; rate >>"$Work/rates"; done
-Program1=$(cpu_times "$Pid"); Server1=$(cpu_times "$XvfbPid"); End=$(date +%s%N)
-Rate=$(sort -n "$Work/rates" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+Program1=$(cpu_times "$Pid"); Server1=$(cpu_times "$xvfb_pid"); End=$(date +%s%N)
+Rate=$(sort -n "$Work/rates" | awk -f "$Root/bench/median.awk")
 
 # Profiled: shares of the program's time.
 perf record -q -e cpu-clock -F 2000 --call-graph dwarf,16384 -p "$Pid" -o "$Work/perf.data" -- \
@@ -82,16 +77,18 @@ perf script -i "$Work/perf.data" 2>/dev/null | awk '
     }' >"$Work/shares"
 
 Frames=$(awk -v r="$Rate" -v s="$Start" -v e="$End" 'BEGIN { printf "%.0f", r * (e - s) / 1e9 }')
-set -- $Program0 $Program1 $Server0 $Server1
+read -r User0 Kernel0 <<<"$Program0"; read -r User1 Kernel1 <<<"$Program1"
+read -r ServerUser0 ServerKernel0 <<<"$Server0"; read -r ServerUser1 ServerKernel1 <<<"$Server1"
 echo "### Where the window's frame goes (perf, $Seconds s; load $(cut -d' ' -f1-3 /proc/loadavg))"
 echo
 echo "The program at $Rate frames a second, in processor time a frame:"
 echo
 echo "| part | share of the program's time | µs a frame |"
 echo "|---|---:|---:|"
-sort -t "$(printf '\t')" -k2 -rn "$Work/shares" | awk -F '\t' -v c=$((($3 + $4) - ($1 + $2))) -v f="$Frames" \
+sort -t "$(printf '\t')" -k2 -rn "$Work/shares" | awk -F '\t' -v c=$(((User1 + Kernel1) - (User0 + Kernel0))) -v f="$Frames" \
     '{ printf "| %s | %.0f%% | %.1f |\n", $1, $2 * 100, $2 * c / f }'
-awk -v u=$(($3 - $1)) -v k=$(($4 - $2)) -v x=$((($7 + $8) - ($5 + $6))) -v f="$Frames" 'BEGIN {
+awk -v u=$((User1 - User0)) -v k=$((Kernel1 - Kernel0)) \
+    -v x=$(((ServerUser1 + ServerKernel1) - (ServerUser0 + ServerKernel0))) -v f="$Frames" 'BEGIN {
     printf "| the program, in all | 100%% | %.1f |\n", (u + k) / f
     printf "| of which in the kernel (system calls) | %.0f%% | %.1f |\n", 100 * k / (u + k), k / f
     printf "| the X server (Xvfb) | | %.1f |\n", x / f

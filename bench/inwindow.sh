@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # In a window under Xvfb: frame rates and the frame's parts, each case run several times
 # in turn and the medians compared:
 #   fishtank      the real program, in assets/, its "FPS = " caption sampled for ~5 s
@@ -22,10 +22,11 @@ Runs=${2:-3}
 Windows=$(cd "${3:-$Root/build-windows}" && pwd)
 Seconds=5
 Work=$(mktemp -d)
-XvfbPid=
+# shellcheck source=scripts/xvfb.sh
+. "$Root/scripts/xvfb.sh"
 
 cleanup() {
-    [ -n "$XvfbPid" ] && kill "$XvfbPid" 2>/dev/null || true
+    end_jobs
     rm -rf "$Work"
 }
 # A signal ends the script, which then cleans up on its way out.
@@ -49,19 +50,13 @@ done
 # Wine's prefix template is made now, not inside a timed run.
 "$Root/scripts/wine-run.sh" --prepare
 
-# A private X server on a display nobody uses: Xvfb picks it and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$Work/display" 2>"$Work/xvfb.log" &
-XvfbPid=$!
-for _ in $(seq 50); do [ -s "$Work/display" ] && break; sleep 0.1; done
-[ -s "$Work/display" ] || { echo "Xvfb did not start" >&2; cat "$Work/xvfb.log" >&2; exit 1; }
+start_xvfb
 LoadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
-DISPLAY=:$(cat "$Work/display")
-export DISPLAY
 unset SDL_VIDEODRIVER || true
 
 "$Build/fishtank_bench" --write-sprite "$Work/fish.bmp"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -n | awk -f "$Root/bench/median.awk"; }
 
 # Processor time a process has used so far, in µs.
 Tick=$(getconf CLK_TCK)
@@ -73,7 +68,7 @@ now_us() { echo $(($(date +%s%N) / 1000)); }
 # machine the rate says how often the processes got a core; the processor time a frame
 # says what a frame costs them.
 per_frame() { # Rate CpuBefore ServerBefore Since
-    awk -v f="$1" -v c0="$2" -v x0="$3" -v t0="$4" -v c1="$(cpu_us "$Pid")" -v x1="$(cpu_us "$XvfbPid")" \
+    awk -v f="$1" -v c0="$2" -v x0="$3" -v t0="$4" -v c1="$(cpu_us "$Pid")" -v x1="$(cpu_us "$xvfb_pid")" \
         -v t1="$(now_us)" 'BEGIN { n = f * (t1 - t0) / 1e6; printf "%s %.1f %.1f\n", f, (c1 - c0) / n, (x1 - x0) / n }'
 }
 
@@ -90,6 +85,8 @@ sample_caption() {
     done
 }
 
+caption_shown() { xdotool search --name '^FPS = ' >/dev/null 2>&1; }
+
 stop() {
     kill "$Pid" 2>/dev/null || true
     wait "$Pid" 2>/dev/null || true
@@ -100,7 +97,7 @@ run_fishtank() {
     (cd "$Root/assets" && exec "$Build/fishtank") >"$Work/fishtank.log" 2>&1 &
     Pid=$!
     sleep 1
-    Cpu=$(cpu_us "$Pid"); Server=$(cpu_us "$XvfbPid"); Since=$(now_us)
+    Cpu=$(cpu_us "$Pid"); Server=$(cpu_us "$xvfb_pid"); Since=$(now_us)
     sample_caption
     per_frame "$(median <"$Work/samples")" "$Cpu" "$Server" "$Since"
     stop
@@ -113,10 +110,7 @@ run_fishtank() {
 run_wine() {
     (cd "$Root/assets" && exec "$Root/scripts/wine-run.sh" "$@") >"$Work/wine.log" 2>&1 &
     Pid=$!
-    for _ in $(seq 600); do
-        xdotool search --name '^FPS = ' >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    wait_until 60 caption_shown || true
     sleep 1
     sample_caption
     [ -s "$Work/samples" ] && median <"$Work/samples"
@@ -127,7 +121,7 @@ run_present_only() {
     "$Build/fishtank_present_only" "$Seconds" >"$Work/present.log" &
     Pid=$!
     sleep 1
-    Cpu=$(cpu_us "$Pid"); Server=$(cpu_us "$XvfbPid"); Since=$(now_us)
+    Cpu=$(cpu_us "$Pid"); Server=$(cpu_us "$xvfb_pid"); Since=$(now_us)
     sleep $((Seconds - 2))
     Line=$(per_frame 1 "$Cpu" "$Server" "$Since")
     wait "$Pid"
@@ -152,7 +146,7 @@ run_testsprite() {
 }
 
 # Wine's own setting, made in the run's prefix just before the program starts.
-CsmtOff="reg add HKCU\\Software\\Wine\\Direct3D /v csmt /t REG_DWORD /d 0 /f >nul & Z:$(echo "$Windows/fishtank.exe" | tr / '\\')"
+CsmtOff="reg add HKCU\\Software\\Wine\\Direct3D /v csmt /t REG_DWORD /d 0 /f >nul & Z:${Windows//\//\\}\\fishtank.exe"
 
 : >"$Work/fishtank.all"; : >"$Work/wine.all"; : >"$Work/csmt.all"; : >"$Work/present.all"; : >"$Work/headless.all"
 : >"$Work/sprite.all"
