@@ -11,10 +11,10 @@ else()
   set(FISHTANK_FISHGEN_PROGRAM ${CMAKE_BINARY_DIR}/build-machine/fishgen)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/build-machine)
   add_custom_command(OUTPUT ${FISHTANK_FISHGEN_PROGRAM}
-    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${FISHTANK_BUILD_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/fish
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${FISHTANK_BUILD_CXX} -std=c++20 -O2 -I${PROJECT_BINARY_DIR}/include
             -c -o ${FISHTANK_FISHGEN_PROGRAM}.o ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp
     COMMAND ${FISHTANK_BUILD_CXX} -o ${FISHTANK_FISHGEN_PROGRAM} ${FISHTANK_FISHGEN_PROGRAM}.o
-    DEPENDS ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp ${PROJECT_SOURCE_DIR}/fish/FishKinds.h
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/fishgen.cpp ${PROJECT_BINARY_DIR}/include/FishKinds.h
     COMMENT "Building fishgen for this machine"
     VERBATIM)
 endif()

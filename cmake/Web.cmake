@@ -2,8 +2,10 @@
 
 # The functions of the page side with which a program waits (for the page's turn
 # between two idle passes, for an event, for a message box to be dismissed): those that
-# depend on Asyncify, as fishtank_js_library finds them in the libraries it links.
+# depend on Asyncify, as cmake/Waits.js finds them in the libraries fishtank_js_library
+# links, running each as emscripten does.
 add_library(fishtank_web_waits INTERFACE)
+find_program(FISHTANK_NODE NAMES node nodejs REQUIRED)
 
 # Links a JavaScript library, in emscripten's form, into every program that links
 # target: the page side of what target does.
@@ -11,41 +13,24 @@ function(fishtank_js_library target file)
   get_filename_component(path ${file} ABSOLUTE)
   target_link_options(${target} INTERFACE "SHELL:--js-library ${path}")
   set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${path})
-  file(STRINGS ${path} waits REGEX "^ *[A-Za-z0-9_]+__deps: \\[.*'\\$Asyncify'")
-  string(REGEX REPLACE " *([A-Za-z0-9_]+)__deps:[^;]*" "\\1" waits "${waits}")
+  execute_process(COMMAND ${FISHTANK_NODE} ${PROJECT_SOURCE_DIR}/cmake/Waits.js ${path}
+                  OUTPUT_VARIABLE waits OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" waits "${waits}")
   set_property(TARGET fishtank_web_waits APPEND PROPERTY FISHTANK_WAITS ${waits})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path} ${PROJECT_SOURCE_DIR}/cmake/Waits.js)
 endfunction()
 
-# Gives the page side of target the values of a C++ enumeration of header, as an
-# object of the same name in its JavaScript library, so that both sides agree by
-# construction. Each enumerator has its value, or one more than the one before.
-function(fishtank_js_enum target header enum)
-  get_filename_component(header ${header} ABSOLUTE)
-  file(READ ${header} text)
-  if(NOT text MATCHES "enum( class)? ${enum}[^{]*{([^}]*)}")
-    message(FATAL_ERROR "${header} has no enumeration ${enum}")
+# Gives the page side of target the values of an enumeration the build declares
+# (fishtank_enum), as an object of the same name in its JavaScript library, so that both
+# sides agree by construction.
+function(fishtank_js_enum target enum)
+  get_property(members GLOBAL PROPERTY FISHTANK_ENUM_${enum})
+  if(NOT members)
+    message(FATAL_ERROR "fishtank_js_enum: no enumeration ${enum} declared with fishtank_enum")
   endif()
-  string(REGEX REPLACE "//[^\n]*" "" enumerators "${CMAKE_MATCH_2}")
-  string(REGEX REPLACE "[ \t\n]" "" enumerators "${enumerators}")
-  string(REPLACE "," ";" enumerators "${enumerators}")
-  set(value -1)
-  set(members)
-  foreach(enumerator ${enumerators})
-    if(enumerator MATCHES "^([A-Za-z0-9_]+)=(.+)$")
-      set(name ${CMAKE_MATCH_1})
-      math(EXPR value "${CMAKE_MATCH_2}")
-    else()
-      set(name ${enumerator})
-      math(EXPR value "${value} + 1")
-    endif()
-    list(APPEND members "${name}: ${value}")
-  endforeach()
-  list(JOIN members ", " members)
   set(library ${CMAKE_CURRENT_BINARY_DIR}/${enum}.js)
   file(CONFIGURE OUTPUT ${library} @ONLY CONTENT
-       "// ${enum} of ${header}, written by the build.\nmergeInto(LibraryManager.library, { $${enum}: { ${members} } });\n")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+       "// ${enum}, written by the build.\nmergeInto(LibraryManager.library, { $${enum}: { ${members} } });\n")
   fishtank_js_library(${target} ${library})
 endfunction()
 

@@ -11,7 +11,7 @@
 // in a resolution-independent space, sampled per pixel. The pictures use different
 // BMP layouts on purpose so that the program's own assets exercise its bitmap reader.
 // Output is deterministic: the same bytes on every run. The pictures' names and key
-// colours are the program's own (fish/FishKinds.h).
+// colours are the program's own (FishKinds.h, which the build writes).
 
 #include <FishKinds.h>
 

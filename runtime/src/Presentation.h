@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "PresentStatus.h"
 #include "raster/Rasterizer.h"
 
 #include <cstdint>
@@ -39,12 +40,6 @@ struct PresentRects
     const RECT* Dest;
 };
 
-enum class PresentStatus : std::uint8_t {
-    Shown,
-    NotVisible, // minimised or hidden: nothing to do
-    NoWindow,
-    Failed,
-};
 
 // Per-device presentation state, owned by the backend.
 struct Presenter;

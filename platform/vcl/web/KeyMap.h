@@ -6,6 +6,8 @@
 
 #include <Classes.hpp>
 
+#include "WebModifier.h"
+
 #include <string_view>
 
 namespace webbackend {
@@ -17,14 +19,8 @@ namespace webbackend {
 // still '1'.
 WORD VirtualKey(std::string_view Code, std::string_view Key);
 
-// Modifier flags as the page sends them with a key.
-enum WebModifier : unsigned {
-    WebShift = 1,
-    WebAlt = 2,
-    WebControl = 4,
-};
-
-// The toolkit's shift state of those flags.
+// The toolkit's shift state of the modifier flags the page sends with a key
+// (WebModifier).
 TShiftState ShiftState(unsigned Modifiers);
 
 } // namespace webbackend
