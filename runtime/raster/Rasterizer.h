@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 namespace raster {
@@ -129,59 +128,5 @@ void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& St
 // halve an axis-aligned rectangle under one texture mapping, as a sprite's quad does.
 void DrawTrianglePair(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex (&First)[3],
                       const Vertex (&Second)[3]);
-
-// A frame drawn when its pixels are needed instead of call by call, band by band. Clears
-// and draws into one target are recorded: the clear colour, and for each draw its set-up,
-// texture and state (its vertices copied; a texture's texels are read only when drawing,
-// so it must stay as it is until then). Drawing then takes the target a band of rows at a
-// time, each small enough to stay in the first-level cache with the texels it takes:
-// cleared, every recorded draw that covers it blended in the order the draws were made,
-// and left for good, so that each pixel is written to memory once rather than once by
-// the clear and again by every draw over it. The pixels are exactly those the same calls
-// made at once give. Open allocates everything; recording and drawing allocate nothing.
-class DeferredFrame
-{
-public:
-    DeferredFrame();
-    ~DeferredFrame();
-    DeferredFrame(const DeferredFrame&) = delete;
-    DeferredFrame& operator=(const DeferredFrame&) = delete;
-
-    // For targets of this size and bytes a pixel; false when out of memory.
-    bool Open(std::int32_t Width, std::int32_t Height, std::int32_t PixelBytes);
-
-    // As Clear: forgets whatever was recorded, which the clear covers.
-    void Clear(std::uint32_t Colour);
-
-    // As DrawTrianglePair and DrawTriangle, into Dest (of Open's size), recorded. False,
-    // with nothing recorded, when the record is full: draw the frame and record again; an
-    // empty record always has room.
-    bool AddPair(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex (&First)[3],
-                 const Vertex (&Second)[3]);
-    bool AddTriangle(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex (&Corners)[3]);
-
-    bool Empty() const { return !FClearing && FCount == 0; }
-
-    // Draws everything recorded into Dest, which may have moved since but not changed
-    // size, and forgets it.
-    void Draw(const Target& Dest);
-
-private:
-    struct Record;
-
-    std::int64_t FBandRows = 1;
-    std::int32_t FBands = 0;
-    std::int32_t FCapacity = 0;
-    std::int64_t FStoreSize = 0;
-    std::unique_ptr<Record[]> FRecords;
-    std::unique_ptr<std::int32_t[]> FStore; // the rectangles' column tables and cuts
-    std::unique_ptr<std::int32_t[]> FBandStart;
-    std::unique_ptr<std::int32_t[]> FOrder;
-    std::unique_ptr<std::int32_t[]> FActive[2];
-    std::int32_t FCount = 0;
-    std::int64_t FStoreUsed = 0;
-    bool FClearing = false;
-    std::uint32_t FColour = 0;
-};
 
 } // namespace raster

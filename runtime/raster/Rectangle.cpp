@@ -28,10 +28,14 @@ int MissingCorner(const FixedVertex (&V)[3], std::int64_t Left, std::int64_t Rig
     return std::popcount(Seen) == 3 ? std::countr_zero(~Seen) : -1;
 }
 
-} // namespace
-
-bool FindRectangle(const Context& Ctx, CullMode Cull, const Vertex (&First)[3], const Vertex (&Second)[3],
-                   RectangleSetup& Found)
+// Two triangles that halve one axis-aligned rectangle along the same diagonal, both
+// facing the viewer, inside the guard band and the depth range, and textured by the
+// same separable map. Under the fill rule each pixel centre on the shared diagonal goes
+// to exactly one of them, so together they cover exactly the rectangle's centres with
+// its left and top sides in and its right and bottom sides out, each with the texel
+// either would give it: the rectangle is drawn in one pass, without edges. False, with
+// nothing drawn, for any other pair.
+bool DrawRectangle(const Context& Ctx, CullMode Cull, const Vertex (&First)[3], const Vertex (&Second)[3])
 {
     FixedVertex P[3];
     FixedVertex Q[3];
@@ -45,31 +49,32 @@ bool FindRectangle(const Context& Ctx, CullMode Cull, const Vertex (&First)[3], 
     const int MissingQ = MissingCorner(Q, Left, Right, Top, Bottom);
     if (MissingP < 0 || MissingQ < 0 || (MissingP ^ MissingQ) != 3)
         return false;
-    Found.S = MakeMaps(P, AreaP, false);
+    Setup S = MakeMaps(P, AreaP, false);
     const Setup Other = MakeMaps(Q, AreaQ, false);
-    if (!Separable(Found.S) || !SameMap(Found.S.U, Other.U) || !SameMap(Found.S.V, Other.V))
+    if (!Separable(S) || !SameMap(S.U, Other.U) || !SameMap(S.V, Other.V))
         return false;
-    AddSeparableSteps(Found.S);
+    AddSeparableSteps(S);
 
-    Found.Left = std::max<std::int64_t>(0, -FloorDiv(-Left, SubPixelOne));
-    Found.Right = std::min<std::int64_t>(Ctx.Dest.Width, -FloorDiv(-Right, SubPixelOne)) - 1;
-    Found.Top = std::max<std::int64_t>(0, -FloorDiv(-Top, SubPixelOne));
-    Found.Bottom = std::min<std::int64_t>(Ctx.Dest.Height, -FloorDiv(-Bottom, SubPixelOne)) - 1;
-    return Found.Right - Found.Left < MaxColumnTable;
+    const std::int64_t FirstColumn = std::max<std::int64_t>(0, -FloorDiv(-Left, SubPixelOne));
+    const std::int64_t LastColumn = std::min<std::int64_t>(Ctx.Dest.Width, -FloorDiv(-Right, SubPixelOne)) - 1;
+    const std::int64_t FirstRow = std::max<std::int64_t>(0, -FloorDiv(-Top, SubPixelOne));
+    const std::int64_t LastRow = std::min<std::int64_t>(Ctx.Dest.Height, -FloorDiv(-Bottom, SubPixelOne)) - 1;
+    if (LastColumn - FirstColumn >= MaxColumnTable)
+        return false;
+    if (FirstColumn <= LastColumn && FirstRow <= LastRow)
+        RasterizeSeparable(Ctx, S, nullptr, FirstColumn, LastColumn, FirstRow, LastRow);
+    return true;
 }
+
+} // namespace
 
 void DrawTrianglePair(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex (&First)[3],
                       const Vertex (&Second)[3])
 {
     if (!Drawable(Dest))
         return;
-    const Context Ctx = MakeContext(Dest, Source, State);
-    RectangleSetup Found;
-    if (FindRectangle(Ctx, State.Cull, First, Second, Found)) {
-        if (Found.Left <= Found.Right && Found.Top <= Found.Bottom)
-            RasterizeSeparable(Ctx, Found.S, nullptr, Found.Left, Found.Right, Found.Top, Found.Bottom);
+    if (DrawRectangle(MakeContext(Dest, Source, State), State.Cull, First, Second))
         return;
-    }
     DrawTriangle(Dest, Source, State, First[0], First[1], First[2]);
     DrawTriangle(Dest, Source, State, Second[0], Second[1], Second[2]);
 }

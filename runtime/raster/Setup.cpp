@@ -103,7 +103,7 @@ Context MakeContext(const Target& Dest, const Texture* Source, const DrawState& 
     const Sampler Tex = MakeSampler(Source, State);
     const Mix Mixing = !State.AlphaBlend ? Mix::Copy : Tex.BinaryAlpha ? Mix::Select : Mix::Blend;
     const SpanLoops Loops = LoopsFor(Writer, Dest.Format, Mixing);
-    return {Dest, Tex, Mixing, Loops.Columns, Loops.Stepped, 0, Dest.Height - 1};
+    return {Dest, Tex, Mixing, Loops.Columns, Loops.Stepped};
 }
 
 bool Drawable(const Target& Dest)

@@ -38,8 +38,6 @@ struct Sampler
 };
 
 // What stays fixed over one draw call, the writer's loops for its target and mix among it.
-// Only rows FirstRow to LastRow of the target are drawn: all of them, or one band of a
-// frame drawn band by band (Bands.cpp).
 struct Context
 {
     const Target& Dest;
@@ -47,14 +45,9 @@ struct Context
     Mix Mixing;
     ColumnsWriter Columns;
     SteppedWriter Stepped;
-    std::int64_t FirstRow;
-    std::int64_t LastRow;
 };
 
 Context MakeContext(const Target& Dest, const Texture* Source, const DrawState& State);
-
-// DrawTriangle's work after Dest is known to be drawable, into Ctx's rows only.
-void DrawTriangleIn(const Context& Ctx, CullMode Cull, const Vertex& A, const Vertex& B, const Vertex& C);
 
 // Whether triangles can be drawn into Dest at all.
 bool Drawable(const Target& Dest);

@@ -117,12 +117,13 @@ void Rasterize(const Context& Ctx, const FixedVertex (&V)[3], std::int64_t Area,
     const Setup S = MakeSetup(V, Area, DepthTest);
 
     const std::int64_t Width = Ctx.Dest.Width;
+    const std::int64_t Height = Ctx.Dest.Height;
     const auto [MinX, MaxX] = std::minmax({V[0].X, V[1].X, V[2].X});
     const auto [MinY, MaxY] = std::minmax({V[0].Y, V[1].Y, V[2].Y});
     const std::int64_t Left = std::max<std::int64_t>(0, -FloorDiv(-MinX, SubPixelOne));
     const std::int64_t Right = std::min<std::int64_t>(Width - 1, FloorDiv(MaxX, SubPixelOne));
-    const std::int64_t Top = std::max<std::int64_t>(Ctx.FirstRow, -FloorDiv(-MinY, SubPixelOne));
-    const std::int64_t Bottom = std::min<std::int64_t>(Ctx.LastRow, FloorDiv(MaxY, SubPixelOne));
+    const std::int64_t Top = std::max<std::int64_t>(0, -FloorDiv(-MinY, SubPixelOne));
+    const std::int64_t Bottom = std::min<std::int64_t>(Height - 1, FloorDiv(MaxY, SubPixelOne));
 
     RowSpans Spans(S.Edges, Top);
     if (!S.DepthTest && Separable(S) && Right - Left < MaxColumnTable) {
@@ -174,13 +175,7 @@ void SnapAndRasterize(const Context& Ctx, const ScreenVertex (&Tri)[3], bool Dep
 void DrawTriangle(const Target& Dest, const Texture* Source, const DrawState& State, const Vertex& A,
                   const Vertex& B, const Vertex& C)
 {
-    if (Drawable(Dest))
-        DrawTriangleIn(MakeContext(Dest, Source, State), State.Cull, A, B, C);
-}
-
-void DrawTriangleIn(const Context& Ctx, CullMode Cull, const Vertex& A, const Vertex& B, const Vertex& C)
-{
-    if (!Finite(A) || !Finite(B) || !Finite(C))
+    if (!Drawable(Dest) || !Finite(A) || !Finite(B) || !Finite(C))
         return;
 
     const bool Depth[3] = {A.Z >= 0.0f && A.Z <= 1.0f, B.Z >= 0.0f && B.Z <= 1.0f, C.Z >= 0.0f && C.Z <= 1.0f};
@@ -188,13 +183,13 @@ void DrawTriangleIn(const Context& Ctx, CullMode Cull, const Vertex& A, const Ve
         return;
     const bool DepthTest = !(Depth[0] && Depth[1] && Depth[2]);
 
-    const Target& Dest = Ctx.Dest;
+    const Context Ctx = MakeContext(Dest, Source, State);
     ScreenVertex Tri[3] = {ToScreen(Dest, A), ToScreen(Dest, B), ToScreen(Dest, C)};
 
     if (InsideGuardBand(Tri[0]) && InsideGuardBand(Tri[1]) && InsideGuardBand(Tri[2])) {
         FixedVertex V[3];
         std::int64_t Area = 0;
-        if (SnapFacing(Ctx.Tex, Cull, Tri, V, Area))
+        if (SnapFacing(Ctx.Tex, State.Cull, Tri, V, Area))
             Rasterize(Ctx, V, Area, DepthTest);
         return;
     }
@@ -203,7 +198,7 @@ void DrawTriangleIn(const Context& Ctx, CullMode Cull, const Vertex& A, const Ve
     // part inside the guard band as a fan, whose inner edges are shared exactly, so the
     // fill rule still draws each pixel once.
     const double Area = (Tri[1].X - Tri[0].X) * (Tri[2].Y - Tri[0].Y) - (Tri[1].Y - Tri[0].Y) * (Tri[2].X - Tri[0].X);
-    if (!Facing(Area, Cull))
+    if (!Facing(Area, State.Cull))
         return;
     if (Area < 0)
         std::swap(Tri[1], Tri[2]);

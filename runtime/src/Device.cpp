@@ -74,10 +74,7 @@ HRESULT Device::Create(IDirect3D8* Direct3D, const PresentationOps& Ops, const D
     auto* Fresh = new (std::nothrow) Device(Direct3D, Ops, Setup);
     if (Fresh == nullptr)
         return E_OUTOFMEMORY;
-    const auto PixelBytes = static_cast<std::int32_t>(BytesPerPixel(Setup.Format));
-    if (!Fresh->FBackBufferBits ||
-        !Fresh->FFrame.Open(static_cast<std::int32_t>(Setup.Width), static_cast<std::int32_t>(Setup.Height),
-                            PixelBytes)) {
+    if (!Fresh->FBackBufferBits) {
         Fresh->Release();
         return E_OUTOFMEMORY;
     }
@@ -117,8 +114,6 @@ Device::~Device()
     // nothing of this device may outlive the window system it was made on.
     for (auto& Slot : FTextures)
         Slot.Set(nullptr);
-    for (auto& Slot : FHeld)
-        Slot.Set(nullptr);
     for (auto& Slot : FStreams)
         Slot.Set(nullptr);
     FDirect3D->Release();
@@ -133,43 +128,6 @@ raster::Target Device::BackBufferTarget() const
 {
     return {FBackBuffer.Bits, FBackBuffer.Pitch, static_cast<std::int32_t>(FBackBuffer.Width),
             static_cast<std::int32_t>(FBackBuffer.Height), RasterFormat(FBackBuffer.Format)};
-}
-
-void Device::DrawRecorded()
-{
-    if (!FFrame.Empty())
-        FFrame.Draw(BackBufferTarget());
-    LetGoOfHeld();
-}
-
-void Device::LetGoOfHeld()
-{
-    for (UINT K = 0; K < FHeldCount; ++K)
-        FHeld[K].Set(nullptr);
-    FHeldCount = 0;
-}
-
-void Device::Settle(const Image& Pixels)
-{
-    if (FFrame.Empty())
-        return;
-    bool Used = &Pixels == &FBackBuffer;
-    for (UINT K = 0; K < FHeldCount && !Used; ++K)
-        Used = &FHeld[K].Get()->Top() == &Pixels;
-    if (Used)
-        DrawRecorded();
-}
-
-void Device::Hold(Texture* Used)
-{
-    if (Used == nullptr)
-        return;
-    for (UINT K = 0; K < FHeldCount; ++K)
-        if (FHeld[K].Get() == Used)
-            return;
-    if (FHeldCount == HeldTextureCount)
-        DrawRecorded();
-    FHeld[FHeldCount++].Set(Used);
 }
 
 HRESULT Device::TestCooperativeLevel()
@@ -198,7 +156,6 @@ HRESULT Device::Present(CONST RECT* SourceRect, CONST RECT* DestRect, HWND DestW
     if (FBackBuffer.Locked)
         return D3DERR_INVALIDCALL;
     const std::uint32_t Window = DestWindowOverride ? DestWindowOverride.Value : FSetup.Window;
-    DrawRecorded();
     // Surfaces of the back buffer see it through FBackBuffer wherever the presenter
     // moves it; none is locked now.
     const PresentStatus Status = FOps.Present(FPresenter, Window, PresentRects{SourceRect, DestRect}, FBackBuffer.Bits);
@@ -267,8 +224,6 @@ HRESULT Device::EndScene()
     if (!FInScene)
         return D3DERR_INVALIDCALL;
     FInScene = false;
-    // The scene is whole: nothing more is drawn into it before it is shown.
-    DrawRecorded();
     return D3D_OK;
 }
 
@@ -279,16 +234,11 @@ HRESULT Device::Clear(DWORD Count, CONST D3DRECT* Rects, DWORD Flags, D3DCOLOR C
     // There is no depth or stencil buffer to clear, so only the target may be named.
     if (Flags != D3DCLEAR_TARGET || (Count > 0 && Rects == nullptr) || FBackBuffer.Locked)
         return D3DERR_INVALIDCALL;
+    const raster::Target Whole = BackBufferTarget();
     if (Count == 0) {
-        // Whatever was recorded is cleared away unseen.
-        FFrame.Clear(Colour);
-        for (UINT K = 0; K < FHeldCount; ++K)
-            FHeld[K].Set(nullptr);
-        FHeldCount = 0;
+        raster::Clear(Whole, Colour);
         return D3D_OK;
     }
-    DrawRecorded();
-    const raster::Target Whole = BackBufferTarget();
     const std::int32_t Bytes = static_cast<std::int32_t>(BytesPerPixel(FBackBuffer.Format));
     for (DWORD I = 0; I < Count; ++I) {
         const LONG Left = std::max<LONG>(Rects[I].x1, 0);
@@ -391,15 +341,6 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE Type, UINT StartVertex, UINT Prim
 
     const raster::Target Dest = BackBufferTarget();
     const raster::Texture* Source = Bound != nullptr ? &Sampled : nullptr;
-    Hold(Bound);
-    // A full record has the frame drawn, after which the texture is held again.
-    const auto Record = [&](auto Add) {
-        if (!Add()) {
-            DrawRecorded();
-            Hold(Bound);
-            Add();
-        }
-    };
     const std::uint8_t* First = Stream->Data() + static_cast<std::size_t>(StartVertex) * Stride;
     const auto Read = [&](UINT I, raster::Vertex(&Corner)[3]) {
         UINT Index[3];
@@ -413,11 +354,11 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE Type, UINT StartVertex, UINT Prim
     for (; I + 1 < PrimitiveCount; I += 2) {
         Read(I, Pair[0]);
         Read(I + 1, Pair[1]);
-        Record([&] { return FFrame.AddPair(Dest, Source, Draw, Pair[0], Pair[1]); });
+        raster::DrawTrianglePair(Dest, Source, Draw, Pair[0], Pair[1]);
     }
     if (I < PrimitiveCount) {
         Read(I, Pair[0]);
-        Record([&] { return FFrame.AddTriangle(Dest, Source, Draw, Pair[0]); });
+        raster::DrawTriangle(Dest, Source, Draw, Pair[0][0], Pair[0][1], Pair[0][2]);
     }
     return D3D_OK;
 }

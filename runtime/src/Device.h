@@ -64,25 +64,14 @@ public:
     HRESULT STDMETHODCALLTYPE SetStreamSource(UINT Stream, IDirect3DVertexBuffer8* Buffer, UINT Stride) override;
     HRESULT STDMETHODCALLTYPE GetStreamSource(UINT Stream, IDirect3DVertexBuffer8** Buffer, UINT* Stride) override;
 
-    // Draws the recorded frame if a recorded draw reads or writes Pixels (the back buffer,
-    // or a texture's level 0), before they are locked.
-    void Settle(const Image& Pixels);
-
 private:
     friend class RefCounted<Device, IDirect3DDevice8>;
     Device(IDirect3D8* Direct3D, const PresentationOps& Ops, const DeviceSetup& Setup);
     ~Device();
 
     raster::Target BackBufferTarget() const;
-    // Draws whatever was recorded and lets go of the textures it read.
-    void DrawRecorded();
-    void LetGoOfHeld();
-    // Keeps Used alive and as it is until the recorded frame is drawn.
-    void Hold(Texture* Used);
 
     static constexpr UINT StreamCount = 16;
-    // Textures the recorded draws read; a full list has the frame drawn.
-    static constexpr UINT HeldTextureCount = 64;
 
     IDirect3D8* FDirect3D; // one reference, released when the device dies
     const PresentationOps& FOps;
@@ -94,10 +83,6 @@ private:
     std::array<Binding<Texture>, TextureStageCount> FTextures;
     std::array<Binding<VertexBuffer>, StreamCount> FStreams;
     std::array<UINT, StreamCount> FStrides{};
-    // The frame so far: drawn when its pixels are needed (Settle, Present).
-    raster::DeferredFrame FFrame;
-    std::array<Binding<Texture>, HeldTextureCount> FHeld;
-    UINT FHeldCount = 0;
     DWORD FVertexShader = 0;
     bool FInScene = false;
 };

@@ -1,7 +1,5 @@
 #include "Surface.h"
 
-#include "Device.h"
-
 #include <new>
 
 namespace d3d8 {
@@ -46,8 +44,6 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* Desc)
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* Locked, CONST RECT* Rect, DWORD)
 {
-    // Every device in this process is this runtime's.
-    static_cast<Device*>(FDevice)->Settle(FPixels);
     return LockImage(FPixels, Locked, Rect);
 }
 

@@ -1,6 +1,5 @@
 #include "Texture.h"
 
-#include "Device.h"
 #include "Faults.h"
 #include "Surface.h"
 
@@ -137,8 +136,6 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* Locked, CONST RECT* Rect, 
         return Fault;
     if (Level >= FLevelCount)
         return D3DERR_INVALIDCALL;
-    // Every device in this process is this runtime's.
-    static_cast<Device*>(Owner())->Settle(FLevels[Level]);
     return LockImage(FLevels[Level], Locked, Rect);
 }
 
