@@ -54,7 +54,7 @@ struct WriterList
 
     WriterList()
     {
-        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Ssse3Writer(), Avx2GatherWriter(), Avx2Writer(),
+        for (const SpanWriter* Writer : {PortableWriter(), Sse2Writer(), Avx2GatherWriter(), Avx2Writer(),
                                          Avx512GatherWriter(), Avx512Writer(), WasmSimdWriter()})
             if (Writer != nullptr && Writer->Usable())
                 Writers[Count++] = Writer;

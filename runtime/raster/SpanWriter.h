@@ -73,11 +73,9 @@ struct SpanWriter
 
 // The writers; null where this build has none for that instruction set. The AVX2 and
 // AVX-512 ones each come in two, fetching texels by permutes of a block or by gathers
-// (SpanWriterAvx2.cpp); the SSE2 one by loading each texel, and with SSSE3 by byte
-// shuffles of a block (SpanWriterSse2.cpp).
+// (SpanWriterAvx2.cpp).
 const SpanWriter* PortableWriter();
 const SpanWriter* Sse2Writer();
-const SpanWriter* Ssse3Writer();
 const SpanWriter* Avx2GatherWriter();
 const SpanWriter* Avx2Writer();
 const SpanWriter* Avx512GatherWriter();

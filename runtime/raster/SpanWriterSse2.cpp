@@ -1,17 +1,8 @@
-// The span writers with SSE2: four X8R8G8B8 pixels at a time. One loads each texel on its
-// own. The other, with SSSE3 as well, loads the block of eight texels the four lie in and
-// puts each in place with one byte shuffle (pshufb) a half, as the AVX2 writer does with
-// its permutes, and loads texel by texel only where they lie further apart: a span that
-// takes at most two texels a pixel, as the program's fish do, never does. Only the
-// functions marked FISHTANK_SSSE3 are compiled for SSSE3, and they are reached only
-// through its table, handed out only where the processor has it.
+// The span writer with SSE2: four X8R8G8B8 pixels at a time, each texel loaded on its own.
 #include "SpanWriter.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <tmmintrin.h>
-
-#define FISHTANK_SSSE3 __attribute__((target("ssse3")))
 
 namespace raster {
 namespace {
@@ -79,33 +70,6 @@ __m128i FetchFour(TexelRow Row, const std::int32_t* C)
     return _mm_unpacklo_epi64(T01, T23);
 }
 
-// The shuffling writer's block width, in texels.
-constexpr std::int32_t BlockTexels = 8;
-
-// Four texels from the block of eight that starts at the group's first column, moved back
-// where it would run past the row's end (the row has at least eight texels), or loaded
-// one by one where they do not all lie in it. Each texel's four bytes are picked from
-// either half of the block: an index of 16 to 31 is pushed to 0x80 and up for the low
-// half, where the shuffle gives zero for it, and one of 0 to 15 wraps to 0xF0 and up
-// for the high half.
-FISHTANK_SSSE3 inline __m128i ShuffleFour(TexelRow Row, const std::int32_t* Columns)
-{
-    const std::int64_t Base = Columns[0] < Row.Width - BlockTexels ? Columns[0] : Row.Width - BlockTexels;
-    const __m128i Index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Columns));
-    const __m128i Local = _mm_sub_epi32(Index, _mm_set1_epi32(static_cast<int>(Base)));
-    const __m128i Outside = _mm_and_si128(Local, _mm_set1_epi32(~(BlockTexels - 1)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(Outside, _mm_setzero_si128())) != 0xFFFF)
-        return FetchFour(Row, Columns);
-    // Each lane's texel index times four in all four of its bytes, plus 0 to 3.
-    const __m128i Bytes = _mm_add_epi8(
-        _mm_shuffle_epi8(_mm_slli_epi32(Local, 2), _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12)),
-        _mm_set1_epi32(0x03020100));
-    const std::uint8_t* Block = Row.Bits + Base * 4;
-    const __m128i Low = _mm_shuffle_epi8(LoadFour(Block), _mm_adds_epu8(Bytes, _mm_set1_epi8(0x70)));
-    const __m128i High = _mm_shuffle_epi8(LoadFour(Block + 16), _mm_sub_epi8(Bytes, _mm_set1_epi8(16)));
-    return _mm_or_si128(Low, High);
-}
-
 template <Mix M> void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
 {
     if (Count < 4) {
@@ -120,21 +84,6 @@ template <Mix M> void FromColumns(std::uint8_t* Out, TexelRow Row, const std::in
     const __m128i Last = MixFourPixels<M>(LoadFour(Out + Tail), FetchFour(Row, Columns + Count - 4));
     for (std::int64_t N = 0; N + 4 < Count; N += 4)
         StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), FetchFour(Row, Columns + N)));
-    StoreFour(Out + Tail, Last);
-}
-
-// As FromColumns, fetching by ShuffleFour.
-template <Mix M>
-FISHTANK_SSSE3 void ShuffledColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
-{
-    if (Count < 4 || Row.Width < BlockTexels) {
-        FromColumns<M>(Out, Row, Columns, Count);
-        return;
-    }
-    const std::int64_t Tail = (Count - 4) * 4;
-    const __m128i Last = MixFourPixels<M>(LoadFour(Out + Tail), ShuffleFour(Row, Columns + Count - 4));
-    for (std::int64_t N = 0; N + 4 < Count; N += 4)
-        StoreFour(Out + N * 4, MixFourPixels<M>(LoadFour(Out + N * 4), ShuffleFour(Row, Columns + N)));
     StoreFour(Out + Tail, Last);
 }
 
@@ -161,32 +110,13 @@ struct Sse2
     template <Mix M> static constexpr ColumnsWriter Columns = FromColumns<M>;
 };
 
-struct Ssse3 : Sse2
-{
-    static constexpr const char* Name = "SSSE3";
-
-    static bool Usable()
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }
-
-    template <Mix M> static constexpr ColumnsWriter Columns = ShuffledColumns<M>;
-};
-
 constexpr SpanWriter Writer = MakeSpanWriter<Sse2>();
-constexpr SpanWriter ShufflingWriter = MakeSpanWriter<Ssse3>();
 
 } // namespace
 
 const SpanWriter* Sse2Writer()
 {
     return &Writer;
-}
-
-const SpanWriter* Ssse3Writer()
-{
-    return &ShufflingWriter;
 }
 
 } // namespace raster
@@ -196,11 +126,6 @@ const SpanWriter* Ssse3Writer()
 namespace raster {
 
 const SpanWriter* Sse2Writer()
-{
-    return nullptr;
-}
-
-const SpanWriter* Ssse3Writer()
 {
     return nullptr;
 }

@@ -232,8 +232,6 @@ TEST(RasterWriters, EveryWriterTheProcessorRunsIsOfferedWidestLast)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("sse2"))
         Expected.push_back("SSE2");
-    if (__builtin_cpu_supports("ssse3"))
-        Expected.push_back("SSSE3");
     if (__builtin_cpu_supports("avx2"))
         Expected.insert(Expected.end(), {"AVX2 gather", "AVX2"});
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
