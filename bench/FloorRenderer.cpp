@@ -38,9 +38,8 @@ struct Frame
     const std::vector<Row>* Rows;
 };
 
-// For the floor writing each pixel once, per width: fill Count pixels with the clear
-// colour, and put Count texels over the pixels at Out where their alpha's top bit is set,
-// as today's floor does.
+// Per width: fill Count pixels with the clear colour, and put Count texels over the
+// pixels at Out where their alpha's top bit is set.
 [[gnu::target("avx512f")]] [[gnu::always_inline]] inline void Fill512(std::uint32_t* Pixels, std::int64_t Count)
 {
     const __m512i Clear = _mm512_set1_epi32(static_cast<int>(Cyan));
@@ -121,75 +120,28 @@ inline void Over128(std::uint32_t* Out, const std::uint32_t* Texels, std::int64_
     }
 }
 
-// Today's: the whole target cleared, then every fish's rows over it.
+// Today's: the whole target cleared, then every fish's rows over it. The loops take the
+// row's pointers and count as arguments: read from the row in the loop, they were read
+// again after every store, which may for all the compiler knows have changed them.
 [[gnu::target("avx512f")]] void Floor512(const Frame& F)
 {
-    const __m512i Clear = _mm512_set1_epi32(static_cast<int>(Cyan));
-    std::int64_t I = 0;
-    for (; I + 16 <= F.Count; I += 16)
-        _mm512_storeu_si512(F.Pixels + I, Clear);
-    _mm512_mask_storeu_epi32(F.Pixels + I, static_cast<__mmask16>((1u << (F.Count - I)) - 1), Clear);
-    const __m512i Zero = _mm512_setzero_si512();
-    for (const auto& [Out, Texels, Count] : *F.Rows) {
-        for (std::int64_t X = 0; X < Count; X += 16) {
-            const __mmask16 Lanes =
-                Count - X >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (Count - X)) - 1);
-            const __m512i Texel = _mm512_maskz_loadu_epi32(Lanes, Texels + (X & (SpriteSize - 1)));
-            const __m512i Old = _mm512_maskz_loadu_epi32(Lanes, Out + X);
-            const __m512i New = _mm512_mask_mov_epi32(Old, _mm512_cmplt_epi32_mask(Texel, Zero), Texel);
-            _mm512_mask_storeu_epi32(Out + X, Lanes, New);
-        }
-    }
+    Fill512(F.Pixels, F.Count);
+    for (const auto& [Out, Texels, Count] : *F.Rows)
+        Over512(Out, Texels, Count);
 }
 
 [[gnu::target("avx2")]] void Floor256(const Frame& F)
 {
-    const __m256i Clear = _mm256_set1_epi32(static_cast<int>(Cyan));
-    const __m256i LaneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    std::int64_t I = 0;
-    for (; I + 8 <= F.Count; I += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(F.Pixels + I), Clear);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(F.Pixels + I),
-                           _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(F.Count - I)), LaneIndex), Clear);
-    for (const auto& [Out, Texels, Count] : *F.Rows) {
-        std::int64_t X = 0;
-        for (; X + 8 <= Count; X += 8) {
-            auto* Pixels = reinterpret_cast<__m256i*>(Out + X);
-            const __m256 Texel = _mm256_loadu_ps(reinterpret_cast<const float*>(Texels + (X & (SpriteSize - 1))));
-            const __m256 Old = _mm256_castsi256_ps(_mm256_loadu_si256(Pixels));
-            _mm256_storeu_si256(Pixels, _mm256_castps_si256(_mm256_blendv_ps(Old, Texel, Texel)));
-        }
-        const __m256i Lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(Count - X)), LaneIndex);
-        auto* Pixels = reinterpret_cast<int*>(Out + X);
-        const __m256 Texel = _mm256_castsi256_ps(
-            _mm256_maskload_epi32(reinterpret_cast<const int*>(Texels + (X & (SpriteSize - 1))), Lanes));
-        const __m256 Old = _mm256_castsi256_ps(_mm256_maskload_epi32(Pixels, Lanes));
-        _mm256_maskstore_epi32(Pixels, Lanes, _mm256_castps_si256(_mm256_blendv_ps(Old, Texel, Texel)));
-    }
+    Fill256(F.Pixels, F.Count);
+    for (const auto& [Out, Texels, Count] : *F.Rows)
+        Over256(Out, Texels, Count);
 }
 
 void Floor128(const Frame& F)
 {
-    const __m128i Clear = _mm_set1_epi32(static_cast<int>(Cyan));
-    std::int64_t I = 0;
-    for (; I + 4 <= F.Count; I += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(F.Pixels + I), Clear);
-    for (; I < F.Count; ++I)
-        F.Pixels[I] = Cyan;
-    for (const auto& [Out, Texels, Count] : *F.Rows) {
-        std::int64_t X = 0;
-        for (; X + 4 <= Count; X += 4) {
-            auto* Pixels = reinterpret_cast<__m128i*>(Out + X);
-            const __m128i Texel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Texels + (X & (SpriteSize - 1))));
-            const __m128i Take = _mm_srai_epi32(Texel, 31);
-            const __m128i Old = _mm_loadu_si128(Pixels);
-            _mm_storeu_si128(Pixels, _mm_or_si128(_mm_and_si128(Take, Texel), _mm_andnot_si128(Take, Old)));
-        }
-        for (; X < Count; ++X) {
-            const std::uint32_t Texel = Texels[X & (SpriteSize - 1)];
-            Out[X] = (Texel >> 31) != 0 ? Texel : Out[X];
-        }
-    }
+    Fill128(F.Pixels, F.Count);
+    for (const auto& [Out, Texels, Count] : *F.Rows)
+        Over128(Out, Texels, Count);
 }
 
 // Each pixel written once: row by row, a line in the first-level cache cleared, the
