@@ -105,7 +105,7 @@ std::int64_t CoveredPixels(const School& Fishes, int Width, int Height)
 
 struct Renderers
 {
-    std::unique_ptr<Renderer> Ours, Floor, Pixman, Sdl;
+    std::unique_ptr<Renderer> Ours, Floor, Pixman, Sdl, OnceFloor;
 };
 
 const char* FloorName(FloorWidth Vectors)
@@ -118,6 +118,7 @@ bool MakeAll(int Width, int Height, const School& Fishes, const FishPictures& Pi
 {
     Out.Ours = MakeOurRenderer(Width, Height, Fishes, Pictures, Error);
     Out.Floor = MakeFloorRenderer(Width, Height, Fishes, Pictures, WidestFloor());
+    Out.OnceFloor = MakeFloorRenderer(Width, Height, Fishes, Pictures, WidestFloor(), FloorKind::EachPixelOnce);
     if (Out.Ours)
         Out.Pixman = MakePixmanRenderer(Width, Height, Fishes, Pictures, Error);
     if (Out.Pixman)
@@ -130,7 +131,8 @@ std::vector<TimedCase> CasesOf(const Renderers& R)
     return {{"ours", [&R] { return R.Ours->Frame(); }},
             {"floor", [&R] { return R.Floor->Frame(); }},
             {"pixman", [&R] { return R.Pixman->Frame(); }},
-            {"SDL", [&R] { return R.Sdl->Frame(); }}};
+            {"SDL", [&R] { return R.Sdl->Frame(); }},
+            {"floor, each pixel once", [&R] { return R.OnceFloor->Frame(); }}};
 }
 
 // The program's frame, 10 fish at the window's size, the three ways, and its floor with
@@ -148,7 +150,8 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
     std::vector<std::string> Names = {std::string("ours (Direct3D 8 runtime, ") +
                                           raster::NameOf(*raster::DrawingWriter().Chosen) + " writer)",
                                       std::string("floor, ") + FloorName(WidestFloor()) + " (the widest here)",
-                                      "pixman (fill + nearest OVER)", "SDL2 software SDL_RenderGeometry"};
+                                      "pixman (fill + nearest OVER)", "SDL2 software SDL_RenderGeometry",
+                                      std::string("floor, each pixel written once, ") + FloorName(WidestFloor())};
     // The narrower floors, for how much the width of the vectors is worth.
     std::vector<std::unique_ptr<Renderer>> Narrower;
     for (FloorWidth Vectors : {FloorWidth::Bits256, FloorWidth::Bits128}) {
@@ -179,6 +182,10 @@ bool FrameComparison(const Options& Opts, const FishPictures& Pictures, std::ost
     const double OverFloor = T[0].MedianNs / T[1].MedianNs;
     AddGoal(Goals, "the 10-fish frame, headless, at most 1.5 × the floor", Fixed(OverFloor, 2) + " × the floor",
             OverFloor <= 1.5);
+    AddGoal(Goals, "the 10-fish frame, headless, at most 0.8 × the floor",
+            Fixed(OverFloor, 2) + " × the floor, " + Fixed(T[0].MedianNs / T[4].MedianNs, 2) +
+                " × the floor writing each pixel once",
+            OverFloor <= 0.8);
     return true;
 }
 
@@ -265,12 +272,12 @@ bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Re
         Error = "cannot write " + DataPath;
         return false;
     }
-    Data << "# target fish covered_pixels ours_ns floor_ns pixman_ns sdl_ns (ns per frame)\n";
+    Data << "# target fish covered_pixels ours_ns floor_ns pixman_ns sdl_ns once_floor_ns (ns per frame)\n";
     Report << "### Scaling (same clip-space fish sizes at both targets; floor " << FloorName(WidestFloor())
            << ")\n\n"
            << "| target | fish | covered px / frame | ours ns/frame | ours ns/px | floor ns/px | pixman ns/px "
-              "| SDL ns/px | ours / floor | ours / pixman | ours / SDL |\n"
-           << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+              "| SDL ns/px | ours / floor | ours / pixman | ours / SDL | once floor ns/px | ours / once floor |\n"
+           << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (int S = 0; S < 2; ++S) {
         const int Width = Sizes[S][0];
         const int Height = Sizes[S][1];
@@ -290,10 +297,11 @@ bool Scaling(const Options& Opts, const FishPictures& Pictures, std::ostream& Re
                    << Fixed(T[1].MedianNs / Px, 3) << " | " << Fixed(T[2].MedianNs / Px, 3) << " | "
                    << Fixed(T[3].MedianNs / Px, 3) << " | " << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << " | "
                    << Fixed(T[0].MedianNs / T[2].MedianNs, 3) << " | " << Fixed(T[0].MedianNs / T[3].MedianNs, 3)
+                   << " | " << Fixed(T[4].MedianNs / Px, 3) << " | " << Fixed(T[0].MedianNs / T[4].MedianNs, 3)
                    << " |\n";
             Worst[S] = std::max(Worst[S], T[0].MedianNs / T[1].MedianNs);
             Data << Width << "x" << Height << " " << Count << " " << Covered << " " << T[0].MedianNs << " "
-                 << T[1].MedianNs << " " << T[2].MedianNs << " " << T[3].MedianNs << "\n";
+                 << T[1].MedianNs << " " << T[2].MedianNs << " " << T[3].MedianNs << " " << T[4].MedianNs << "\n";
             std::cerr << "  scaling " << Width << "x" << Height << " " << Count << " fish done\n";
         }
         Data << "\n\n";
@@ -428,14 +436,19 @@ bool AgainstFloor(const Options& Opts, const FishPictures& Pictures, std::string
     if (!Ours)
         return false;
     auto Floor = MakeFloorRenderer(Opts.ProfileWidth, Opts.ProfileHeight, Fishes, Pictures, WidestFloor());
+    auto Once = MakeFloorRenderer(Opts.ProfileWidth, Opts.ProfileHeight, Fishes, Pictures, WidestFloor(),
+                                  FloorKind::EachPixelOnce);
     std::vector<Timing> T;
     const TimingPlan Plan{Opts.Quick ? 11 : 41, 20e6, 20e9};
-    if (!TimeInterleaved({{"ours", [&Ours] { return Ours->Frame(); }}, {"floor", [&Floor] { return Floor->Frame(); }}},
+    if (!TimeInterleaved({{"ours", [&Ours] { return Ours->Frame(); }},
+                          {"floor", [&Floor] { return Floor->Frame(); }},
+                          {"floor, each pixel once", [&Once] { return Once->Frame(); }}},
                          Plan, T, Error))
         return false;
     std::cout << Opts.ProfileFish << " fish, " << Opts.ProfileWidth << "x" << Opts.ProfileHeight << ": ours "
               << Fixed(T[0].MedianNs, 0) << " ns, floor " << Fixed(T[1].MedianNs, 0) << " ns, ours / floor "
-              << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << "\n";
+              << Fixed(T[0].MedianNs / T[1].MedianNs, 3) << "; floor writing each pixel once "
+              << Fixed(T[2].MedianNs, 0) << " ns, ours / it " << Fixed(T[0].MedianNs / T[2].MedianNs, 3) << "\n";
     return true;
 }
 

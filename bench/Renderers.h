@@ -36,10 +36,14 @@ std::unique_ptr<Renderer> MakeWriterRenderer(int Width, int Height, const School
                                              const FishPictures& Pictures, const raster::SpanWriter& Writer);
 
 // The floor (FloorRenderer.cpp): the frame's unavoidable memory traffic alone, with
-// vectors of the given width.
+// vectors of the given width. Cleared: the target cleared, then every fish's covered
+// pixels read and written over it. EachPixelOnce: row by row in a line that stays in the
+// first-level cache, so that each pixel of the target is written once and each covered
+// texel read once: the least a frame drawn in tiles could do.
 enum class FloorWidth { Bits128, Bits256, Bits512 };
+enum class FloorKind { Cleared, EachPixelOnce };
 FloorWidth WidestFloor(); // the widest this processor runs
 std::unique_ptr<Renderer> MakeFloorRenderer(int Width, int Height, const School& Fishes, const FishPictures& Pictures,
-                                            FloorWidth Vectors);
+                                            FloorWidth Vectors, FloorKind Kind = FloorKind::Cleared);
 
 } // namespace bench
