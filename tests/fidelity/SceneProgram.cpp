@@ -25,6 +25,7 @@
 #include <Direct3D8Library.h>
 #include <ErrorText.h>
 #include <MainForm.h>
+#include <ProgramDevice.h>
 #include <School.h>
 #include <Scene.h>
 
@@ -50,10 +51,6 @@ namespace {
 namespace fs = std::filesystem;
 using fidelity::Frame;
 using fidelity::FrameFormat;
-
-// The program's own SDK version, for the device made as InitD3D makes it; the frame's
-// clear colour is the program's too (Scene.h).
-constexpr UINT Direct3DSDKVersion = 120;
 
 // The client area every scene presents into, on any desktop and either platform.
 constexpr int ClientWidth = 300;
@@ -172,16 +169,12 @@ public:
 
     // A quad of any shape with Of's texture, drawn as a strip of two triangles (corners
     // in strip order) as TFish::Draw draws its own.
-    void Quad(const TFish& Of, const FishVertex (&Corners)[4])
+    void Quad(const TFish& Of, const FishVertex (&Corners)[FishQuadVertices])
     {
-        std::array<FishVertex, 4> Copy;
-        std::copy(std::begin(Corners), std::end(Corners), Copy.begin());
         IDirect3DTexture8* Texture = Of.Texture.Get();
-        FSteps.push_back({[Copy, Texture] {
-                              BYTE* Data;
-                              Check("Lock", frmD3D->VertexBuffer->Lock(0, FishQuadBytes, &Data, 0));
-                              std::memcpy(Data, Copy.data(), FishQuadBytes);
-                              frmD3D->VertexBuffer->Unlock();
+        // The corners are captured by copy, the array with them.
+        FSteps.push_back({[Corners, Texture] {
+                              Check("Lock", WriteQuad(frmD3D->VertexBuffer.Get(), Corners));
                               DrawBlendedQuad(frmD3D->D3DDevice.Get(), Texture);
                           },
                           Texture});
@@ -481,28 +474,23 @@ FrameFormat FrameFormatOf(D3DFORMAT Format)
     }
 }
 
-// The main window's device for scenes of one back buffer size, as InitD3D makes it but
-// for the back buffer, and the program's vertex buffer on it (InitVB).
+// The main window's device for scenes of one back buffer size, made by InitD3D's own
+// code with the back buffer changed as the scenes need it, and the program's vertex
+// buffer on it (InitVB).
 void MakeDevice(const Options& Run, UINT Width, UINT Height)
 {
     frmD3D->Cleanup();
     frmD3D->D3D.Reset(CreateDirect3D8(Direct3DSDKVersion));
     if (!frmD3D->D3D)
         throw Failure("Direct3DCreate8 gave no Direct3D object");
-    D3DDISPLAYMODE Mode;
-    Check("GetAdapterDisplayMode", frmD3D->D3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode));
-
     D3DPRESENT_PARAMETERS Params;
-    ZeroMemory(&Params, sizeof(Params));
+    Check("GetAdapterDisplayMode", GetPresentParameters(frmD3D->D3D.Get(), Params));
     Params.BackBufferWidth = Width;
     Params.BackBufferHeight = Height;
-    Params.BackBufferFormat = Run.X1R5G5B5 ? D3DFMT_X1R5G5B5 : Mode.Format;
-    Params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    Params.Windowed = TRUE;
+    if (Run.X1R5G5B5)
+        Params.BackBufferFormat = D3DFMT_X1R5G5B5;
     Params.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    Check("CreateDevice",
-          frmD3D->D3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, frmD3D->Handle(),
-                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Params, frmD3D->D3DDevice.Out()));
+    Check("CreateDevice", CreateWindowedDevice(frmD3D->D3D.Get(), frmD3D->Handle(), Params, frmD3D->D3DDevice.Out()));
     Check("InitVB", frmD3D->InitVB());
 }
 
@@ -577,16 +565,10 @@ void MeasureClient(TForm& Form, int& Width, int& Height)
     TComInterface<IDirect3D8> Direct3D(CreateDirect3D8(Direct3DSDKVersion));
     if (!Direct3D)
         throw Failure("Direct3DCreate8 gave no Direct3D object");
-    D3DDISPLAYMODE Mode;
-    Check("GetAdapterDisplayMode", Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode));
     D3DPRESENT_PARAMETERS Params;
-    ZeroMemory(&Params, sizeof(Params));
-    Params.BackBufferFormat = Mode.Format;
-    Params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    Params.Windowed = TRUE;
+    Check("GetAdapterDisplayMode", GetPresentParameters(Direct3D.Get(), Params));
     TComInterface<IDirect3DDevice8> Device;
-    Check("CreateDevice", Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Form.Handle(),
-                                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Params, Device.Out()));
+    Check("CreateDevice", CreateWindowedDevice(Direct3D.Get(), Form.Handle(), Params, Device.Out()));
     Width = static_cast<int>(Params.BackBufferWidth);
     Height = static_cast<int>(Params.BackBufferHeight);
 }

@@ -86,6 +86,7 @@ public:
     bool Empty() const { return FWidth == 0 || FHeight == 0; }
 
     TCanvas* Canvas() { return &FCanvas; }
+    const TCanvas* Canvas() const { return &FCanvas; }
 
     // Row-major from the top row, one 0x00RRGGBB value a pixel.
     const std::vector<std::uint32_t>& Pixels() const { return FPixels; }
