@@ -81,8 +81,6 @@ public:
     int Height() const { return FHeight; }
     // A new size keeps the pixels that stay inside; new pixels are black.
     void SetSize(int AWidth, int AHeight);
-    void SetWidth(int AWidth) { SetSize(AWidth, FHeight); }
-    void SetHeight(int AHeight) { SetSize(FWidth, AHeight); }
     bool Empty() const { return FWidth == 0 || FHeight == 0; }
 
     TCanvas* Canvas() { return &FCanvas; }
