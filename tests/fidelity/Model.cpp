@@ -114,7 +114,7 @@ Axis Sample(Int128 N, Int128 Den, Real Other, int Size)
 
 } // namespace
 
-struct SceneModel::Quad
+struct ShotModel::Quad
 {
     const Texels* Texture = nullptr;
     Fixed P[4] = {};                // corners snapped to 1/256 pixel
@@ -127,14 +127,14 @@ struct SceneModel::Quad
 };
 
 // How a quad meets one pixel centre: whether it covers it, and the texel it takes.
-struct SceneModel::Reach
+struct ShotModel::Reach
 {
     bool Covered = false;
     Axis Column;
     Axis Row;
 };
 
-SceneModel::SceneModel(int Width, int Height, FrameFormat Format, const Drawing& Drawn,
+ShotModel::ShotModel(int Width, int Height, FrameFormat Format, const Drawing& Drawn,
                        const std::map<std::string, Texels>& Textures)
     : FWidth(Width)
     , FHeight(Height)
@@ -176,9 +176,9 @@ SceneModel::SceneModel(int Width, int Height, FrameFormat Format, const Drawing&
     }
 }
 
-SceneModel::~SceneModel() = default;
+ShotModel::~ShotModel() = default;
 
-std::uint32_t SceneModel::Clear() const
+std::uint32_t ShotModel::Clear() const
 {
     return FClear;
 }
@@ -186,7 +186,7 @@ std::uint32_t SceneModel::Clear() const
 // A texel over the colour bits Under: alpha 0 leaves them, anything else blends to the
 // nearest step of each channel, (s a m + d 255 (255 - a)) / 65025 with m its largest
 // step; at alpha 255 that is the texel narrowed to the nearest step.
-std::uint32_t SceneModel::Apply(std::uint32_t Texel, std::uint32_t Under) const
+std::uint32_t ShotModel::Apply(std::uint32_t Texel, std::uint32_t Under) const
 {
     const std::uint32_t Alpha = Texel >> 24;
     if (Alpha == 0)
@@ -202,7 +202,7 @@ std::uint32_t SceneModel::Apply(std::uint32_t Texel, std::uint32_t Under) const
     return Colour;
 }
 
-SceneModel::Reach SceneModel::At(const Quad& Of, int X, int Y) const
+ShotModel::Reach ShotModel::At(const Quad& Of, int X, int Y) const
 {
     Reach Met;
     if (X < Of.Left || X > Of.Right || Y < Of.Top || Y > Of.Bottom)
@@ -238,7 +238,7 @@ SceneModel::Reach SceneModel::At(const Quad& Of, int X, int Y) const
     return Met;
 }
 
-Frame SceneModel::Ours() const
+Frame ShotModel::Ours() const
 {
     Frame Made{FWidth, FHeight, FFormat, {}};
     Made.Words.assign(static_cast<std::size_t>(FWidth) * FHeight, FClear);
@@ -254,7 +254,7 @@ Frame SceneModel::Ours() const
     return Made;
 }
 
-std::vector<Outcome> SceneModel::Open(int X, int Y) const
+std::vector<Outcome> ShotModel::Open(int X, int Y) const
 {
     std::vector<Outcome> Now{{FClear, std::nullopt}};
     for (const Quad& Of : FQuads) {
