@@ -3,6 +3,7 @@
 #include "RecordingDevice.h"
 #include "TestBinding.h"
 
+#include <BmpBuilder.h>
 #include <ErrorText.h>
 #include <MainForm.h>
 #include <PlatformTesting.h>
@@ -82,13 +83,12 @@ protected:
         return Fishes[Slot].get();
     }
 
-    // A 1x1 24-bit BMP, for fish whose picture does not matter.
+    // A 1x1 BMP, for fish whose picture does not matter.
     std::string BlankBitmapPath() const
     {
-        static const unsigned char Bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
-                                              0,   0,   1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0,
-                                              0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 0};
-        return Folder.Write("blank.bmp", Bytes, sizeof Bytes);
+        const std::vector<std::uint8_t> Bytes =
+            testsupport::EncodeBmp(testsupport::Bmp24(1, 1, [](int, int) { return testsupport::Rgb{9, 9, 9}; }));
+        return Folder.Write("blank.bmp", Bytes.data(), Bytes.size());
     }
 
     testsupport::TemporaryFolder Folder{"fishtank-system"};
