@@ -62,7 +62,7 @@ class ShotModel
 public:
     // Textures holds the texels of every quad of Drawn, by name.
     ShotModel(int Width, int Height, FrameFormat Format, const Drawing& Drawn,
-               const std::map<std::string, Texels>& Textures);
+              const std::map<std::string, Texels>& Textures);
     ~ShotModel();
     ShotModel(const ShotModel&) = delete;
     ShotModel& operator=(const ShotModel&) = delete;
