@@ -1,25 +1,16 @@
 #include "Fixtures.h"
 
-#include <Graphics.hpp>
 #include <Scene.h>
+#include <School.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
-#include <utility>
 
 namespace bench {
 namespace {
 
-std::uint32_t Rgb(std::uint8_t Red, std::uint8_t Green, std::uint8_t Blue)
-{
-    return std::uint32_t{Red} << 16 | std::uint32_t{Green} << 8 | Blue;
-}
-
-std::uint32_t RgbOf(COLORREF Colour)
-{
-    return Rgb(GetRValue(Colour), GetGValue(Colour), GetBValue(Colour));
-}
+// The program's school is seeded from the time of day; the benchmark's is always this one.
+constexpr std::uint64_t SchoolSeed = 20240607u;
 
 // The rasterizer's snapping of a screen coordinate to 1/256 pixel.
 std::int64_t Snap(double Screen)
@@ -38,20 +29,12 @@ int FirstCentreFrom(std::int64_t Snapped)
 bool LoadPictures(const std::string& Folder, FishPictures& Out, std::string& Error)
 {
     for (int K = 0; K < FishKindCount; ++K) {
-        TBitmap Source;
         try {
-            Source.LoadFromFile(Folder + "/" + FishKinds[K].FileName);
+            LoadSpritePicture(Folder + "/" + FishKinds[K].FileName, Out.Working[K]);
         } catch (const Exception& E) {
             Error = std::string(FishKinds[K].FileName) + ": " + E.Message;
             return false;
         }
-        TBitmap Working;
-        Working.SetSize(SpriteSize, SpriteSize);
-        Working.Canvas()->StretchDraw(Rect(0, 0, SpriteSize, SpriteSize), &Source);
-        Out.Pixels[K].resize(SpriteSize * SpriteSize);
-        for (int Y = 0; Y < SpriteSize; ++Y)
-            for (int X = 0; X < SpriteSize; ++X)
-                Out.Pixels[K][Y * SpriteSize + X] = RgbOf(Working.Canvas()->Pixel(X, Y));
     }
     return true;
 }
@@ -60,35 +43,32 @@ FishTexels MakeTexels(const FishPictures& Pictures, int Kind, bool Mirrored)
 {
     FishTexels Made;
     Made.Texels.resize(SpriteSize * SpriteSize);
-    const std::vector<std::uint32_t>& Picture = Pictures.Pixels[Kind];
-    const std::uint32_t Key = Rgb(FishKinds[Kind].KeyRed, FishKinds[Kind].KeyGreen, FishKinds[Kind].KeyBlue);
-    for (int Row = 0; Row < SpriteSize; ++Row) {
-        for (int Col = 0; Col < SpriteSize; ++Col) {
-            const std::uint32_t Colour = Picture[(SpriteSize - 1 - Row) * SpriteSize + Col];
-            const std::uint32_t Alpha = Colour == Key ? 0u : 255u;
-            const int Stored = Mirrored ? SpriteSize - 1 - Col : Col;
-            Made.Texels[Row * SpriteSize + Stored] = Alpha << 24 | Colour;
-        }
-    }
+    auto* Bits = reinterpret_cast<BYTE*>(Made.Texels.data());
+    constexpr int Pitch = SpriteSize * sizeof(std::uint32_t);
+    const TFishKind& Of = FishKinds[Kind];
+    FillSpriteTexels(Pictures.Working[Kind], Of.KeyRed, Of.KeyGreen, Of.KeyBlue, Bits, Pitch);
+    if (Mirrored)
+        MirrorSpriteTexels(Bits, Pitch);
     return Made;
 }
 
 School MakeSchool(int Count)
 {
-    std::mt19937 Random(20240607u);
-    std::uniform_real_distribution<double> Unit(0.0, 1.0);
+    SetRandSeed(SchoolSeed);
     School Made{};
-    for (int K = 0; K < TextureCount; ++K) {
-        Made.Kind[K] = static_cast<int>(Random() % FishKindCount);
-        Made.Mirrored[K] = Unit(Random) < 0.5; // a fish starting to swim left
-    }
     Made.Fishes.reserve(static_cast<std::size_t>(Count));
     for (int I = 0; I < Count; ++I) {
+        const int Kind = SpawnKind();
         Fish F;
-        F.X = static_cast<float>(Unit(Random) - 0.5);
-        F.Y = static_cast<float>((static_cast<int>(Random() % 60) - 30) / 100.0);
-        F.Size = static_cast<float>((static_cast<int>(Random() % 60) + 40) / 100.0);
+        F.X = SpawnX();
+        F.Y = SpawnY();
+        const float Speed = SpawnSpeed();
+        F.Size = SpawnSize();
         F.Texture = I % TextureCount;
+        if (I < TextureCount) {
+            Made.Kind[I] = Kind;
+            Made.Mirrored[I] = Speed < 0.0f; // a fish starting to swim left
+        }
         Made.Fishes.push_back(F);
     }
     return Made;

@@ -1,9 +1,11 @@
-// What every renderer in the benchmark draws: the four fish pictures as the program
-// turns them into textures, a fixed school of fish placed as the program places them,
-// and the pixel rectangle each fish's quad covers.
+// What every renderer in the benchmark draws: the four fish pictures and their texels,
+// read and keyed by the program's own code (SpriteTexture.h), a fixed school of fish
+// placed by the program's own spawn draws (School.h), and the pixel rectangle each fish's
+// quad covers.
 #pragma once
 
 #include <FishKinds.h>
+#include <SpriteTexture.h>
 
 #include <cstdint>
 #include <string>
@@ -11,7 +13,6 @@
 
 namespace bench {
 
-constexpr int SpriteSize = 128;
 constexpr int TextureCount = 10; // the program's school: one texture a fish
 
 // 128 x 128 A8R8G8B8 texels, row 0 first, as the program fills its textures: row 0
@@ -21,10 +22,10 @@ struct FishTexels
     std::vector<std::uint32_t> Texels;
 };
 
-// The four pictures read and stretched to 128 x 128, 0x00RRGGBB, top row first.
+// The four pictures read and stretched to 128 x 128, as the program's working pictures.
 struct FishPictures
 {
-    std::vector<std::uint32_t> Pixels[FishKindCount];
+    TBitmap Working[FishKindCount];
 };
 
 // Reads the program's pictures (FishKinds) from Folder. False, with Error set, if one
@@ -43,9 +44,9 @@ struct Fish
     int Texture; // 0 .. TextureCount - 1
 };
 
-// Ten textures and Count fish, from a fixed seed: positions and sizes drawn as the
-// program draws them (X in [-0.5, 0.5), Y in -0.30 .. 0.29, Size in 0.40 .. 0.99).
-// Fish I uses texture I % 10.
+// Ten textures and Count fish, from a fixed seed of the program's random source: each
+// fish drawn as the program's spawn step draws it. Fish I uses texture I % 10, which
+// takes the kind and orientation of fish I % 10.
 struct School
 {
     int Kind[TextureCount];

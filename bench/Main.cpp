@@ -348,23 +348,21 @@ bool StartupAndMirror(const Options& Opts, std::ostream& Report, std::string& Er
         FishPictures Pictures;
         if (!LoadPictures(Opts.Assets, Pictures, Error))
             return false;
-        for (int K = 0; K < TextureCount; ++K) {
-            const FishTexels Texels = MakeTexels(Pictures, Fishes.Kind[K], Fishes.Mirrored[K]);
-            if (!MakeOurTexture(Device.Device.Get(), Texels.Texels.data(), Textures[K], Error))
+        for (int K = 0; K < TextureCount; ++K)
+            if (!MakeFishTexture(Device.Device.Get(), Pictures, Fishes.Kind[K], Fishes.Mirrored[K], Textures[K], Error))
                 return false;
-        }
         Startup.push_back(MicrosecondsSince(Start));
     }
     FishPictures Pictures;
     if (!LoadPictures(Opts.Assets, Pictures, Error))
         return false;
     TComInterface<IDirect3DTexture8> Texture;
-    if (!MakeOurTexture(Device.Device.Get(), MakeTexels(Pictures, 0, false).Texels.data(), Texture, Error))
+    if (!MakeFishTexture(Device.Device.Get(), Pictures, 0, false, Texture, Error))
         return false;
     std::vector<double> Mirror;
     for (int Run = 0; Run < Runs * 10; ++Run) {
         const auto Start = Clock::now();
-        if (!MirrorOurTexture(Texture.Get())) {
+        if (FAILED(MirrorSpriteTexture(Texture.Get()))) {
             Error = "mirroring a texture failed";
             return false;
         }
@@ -413,7 +411,7 @@ bool WriteSprite(const std::string& Path, const FishPictures& Pictures, std::str
     for (int Y = 0; Y < SpriteSize; ++Y) {
         auto* Row = static_cast<std::uint8_t*>(Sprite->pixels) + Y * Sprite->pitch;
         for (int X = 0; X < SpriteSize; ++X) {
-            const std::uint32_t Rgb = Pictures.Pixels[0][Y * SpriteSize + X];
+            const std::uint32_t Rgb = Pictures.Working[0].Pixels()[Y * SpriteSize + X];
             Row[3 * X] = static_cast<std::uint8_t>(Rgb >> 16);
             Row[3 * X + 1] = static_cast<std::uint8_t>(Rgb >> 8);
             Row[3 * X + 2] = static_cast<std::uint8_t>(Rgb);

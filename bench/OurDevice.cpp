@@ -1,16 +1,12 @@
 #include "OurDevice.h"
 
+#include <ProgramDevice.h>
+
 #include <cstdio>
-#include <cstring>
-#include <utility>
 
 namespace bench {
 
 namespace {
-
-constexpr int SpriteSize = 128;
-// The program is a Direct3D 8.0 one.
-constexpr UINT Direct3DSdkVersion = 120;
 
 std::string Failed(const char* What, HRESULT Result)
 {
@@ -27,26 +23,18 @@ bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevi
     Made.Window.reset(MakeBenchWindow(Width, Height, Shown, Title, Handle, Error));
     if (!Made.Window)
         return false;
-    IDirect3D8* Direct3D = Direct3DCreate8(Direct3DSdkVersion);
-    if (Direct3D == nullptr) {
+    Made.Direct3D.Reset(Direct3DCreate8(Direct3DSDKVersion));
+    if (!Made.Direct3D) {
         Error = "Direct3DCreate8 failed";
         return false;
     }
-    *Made.Direct3D.Out() = Direct3D;
-
-    D3DDISPLAYMODE Mode;
-    if (const HRESULT Result = Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode); FAILED(Result)) {
+    D3DPRESENT_PARAMETERS Parameters;
+    if (const HRESULT Result = GetPresentParameters(Made.Direct3D.Get(), Parameters); FAILED(Result)) {
         Error = Failed("GetAdapterDisplayMode", Result);
         return false;
     }
-    D3DPRESENT_PARAMETERS Parameters;
-    std::memset(&Parameters, 0, sizeof Parameters);
-    Parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    Parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    Parameters.Windowed = TRUE;
-    if (const HRESULT Result = Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Handle,
-                                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters,
-                                                      Made.Device.Out());
+    if (const HRESULT Result =
+            CreateWindowedDevice(Made.Direct3D.Get(), Handle, Parameters, Made.Device.Out());
         FAILED(Result)) {
         Error = Failed("CreateDevice", Result);
         return false;
@@ -54,42 +42,22 @@ bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevi
     return true;
 }
 
-bool MakeOurTexture(IDirect3DDevice8* Device, const std::uint32_t* Texels, TComInterface<IDirect3DTexture8>& Made,
-                    std::string& Error)
+bool MakeFishTexture(IDirect3DDevice8* Device, const FishPictures& Pictures, int Kind, bool Mirrored,
+                     TComInterface<IDirect3DTexture8>& Made, std::string& Error)
 {
+    const TFishKind& Of = FishKinds[Kind];
     if (const HRESULT Result =
-            Device->CreateTexture(SpriteSize, SpriteSize, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, Made.Out());
+            MakeSpriteTexture(Device, Pictures.Working[Kind], Of.KeyRed, Of.KeyGreen, Of.KeyBlue, Made);
         FAILED(Result)) {
-        Error = Failed("CreateTexture", Result);
+        Error = Failed("building a texture", Result);
         return false;
     }
-    D3DLOCKED_RECT Locked;
-    if (const HRESULT Result = Made->LockRect(0, &Locked, nullptr, 0); FAILED(Result)) {
-        Error = Failed("LockRect", Result);
-        return false;
-    }
-    auto* Bits = static_cast<std::uint8_t*>(Locked.pBits);
-    for (int Row = 0; Row < SpriteSize; ++Row)
-        std::memcpy(Bits + Row * Locked.Pitch, Texels + Row * SpriteSize, SpriteSize * sizeof(std::uint32_t));
-    if (const HRESULT Result = Made->UnlockRect(0); FAILED(Result)) {
-        Error = Failed("UnlockRect", Result);
-        return false;
-    }
+    if (Mirrored)
+        if (const HRESULT Result = MirrorSpriteTexture(Made.Get()); FAILED(Result)) {
+            Error = Failed("mirroring a texture", Result);
+            return false;
+        }
     return true;
-}
-
-bool MirrorOurTexture(IDirect3DTexture8* Texture)
-{
-    D3DLOCKED_RECT Locked;
-    if (FAILED(Texture->LockRect(0, &Locked, nullptr, 0)))
-        return false;
-    auto* Bits = static_cast<std::uint8_t*>(Locked.pBits);
-    for (int Row = 0; Row < SpriteSize; ++Row) {
-        auto* Texel = reinterpret_cast<std::uint32_t*>(Bits + Row * Locked.Pitch);
-        for (int Col = 0; Col < SpriteSize / 2; ++Col)
-            std::swap(Texel[Col], Texel[SpriteSize - 1 - Col]);
-    }
-    return SUCCEEDED(Texture->UnlockRect(0));
 }
 
 } // namespace bench

@@ -1,7 +1,8 @@
-// A device of our Direct3D 8 runtime made the way the program makes it: on a window of
-// the platform's (SDL's; on a web page, the page's), windowed, back buffer in the
-// desktop's format, software vertex processing.
+// A device of our Direct3D 8 runtime made by the program's own code (ProgramDevice.h),
+// on a window of the platform's (SDL's; on a web page, the page's).
 #pragma once
+
+#include "Fixtures.h"
 
 #include <ComInterface.hpp>
 
@@ -34,11 +35,9 @@ struct OurDevice
 // Shown decides whether the window is mapped. False, with Error set, on any failure.
 bool MakeOurDevice(int Width, int Height, bool Shown, const char* Title, OurDevice& Made, std::string& Error);
 
-// A 128 x 128 A8R8G8B8 texture holding Texels.
-bool MakeOurTexture(IDirect3DDevice8* Device, const std::uint32_t* Texels, TComInterface<IDirect3DTexture8>& Made,
-                    std::string& Error);
-
-// The program's mirror: lock, swap the texels of each row end for end, unlock.
-bool MirrorOurTexture(IDirect3DTexture8* Texture);
+// The texture of a fish of Kind, as the program's fish builds it from the picture, and
+// mirrored as the program mirrors it (a fish swimming left) when Mirrored.
+bool MakeFishTexture(IDirect3DDevice8* Device, const FishPictures& Pictures, int Kind, bool Mirrored,
+                     TComInterface<IDirect3DTexture8>& Made, std::string& Error);
 
 } // namespace bench

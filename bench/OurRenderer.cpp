@@ -1,6 +1,7 @@
 // The program's frame through our runtime's Direct3D 8 interfaces: clear, then for each
 // fish write its quad into the one shared vertex buffer and draw it blended, with the
-// program's own vertex, quad and calls (Scene.h), without the Present.
+// program's own device, textures, vertex, quad and calls (ProgramDevice.h,
+// SpriteTexture.h, Scene.h), without the Present.
 #include "OurDevice.h"
 #include "Renderers.h"
 
@@ -19,11 +20,9 @@ public:
         if (!MakeOurDevice(Width, Height, false, "fishtank bench", FDevice, Error))
             return false;
         IDirect3DDevice8* Device = FDevice.Device.Get();
-        for (int K = 0; K < TextureCount; ++K) {
-            const FishTexels Texels = MakeTexels(Pictures, Fishes.Kind[K], Fishes.Mirrored[K]);
-            if (!MakeOurTexture(Device, Texels.Texels.data(), FTextures[K], Error))
+        for (int K = 0; K < TextureCount; ++K)
+            if (!MakeFishTexture(Device, Pictures, Fishes.Kind[K], Fishes.Mirrored[K], FTextures[K], Error))
                 return false;
-        }
         if (FAILED(Device->CreateVertexBuffer(FishQuadBytes, 0, D3DFVF_FISHVERTEX, D3DPOOL_DEFAULT, FBuffer.Out())) ||
             FAILED(Device->SetStreamSource(0, FBuffer.Get(), sizeof(FishVertex))) ||
             FAILED(Device->SetVertexShader(D3DFVF_FISHVERTEX))) {

@@ -2,12 +2,7 @@
 // but for its drawing, which is rendering: render/FishDraw.cpp.
 #pragma once
 
-#include <d3d8.h>
-
-#include <ComInterface.hpp>
-#include <vcl.h>
-
-inline constexpr int SpriteSize = 128;
+#include "SpriteTexture.h"
 
 class TFish : public TObject
 {

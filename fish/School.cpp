@@ -5,15 +5,15 @@ std::unique_ptr<TFish> Fishes[FishCount];
 void CreateSchool()
 {
     for (auto& Slot : Fishes) {
-        const TFishKind& Kind = FishKinds[Random(FishKindCount)];
+        const TFishKind& Kind = FishKinds[SpawnKind()];
         Slot = std::make_unique<TFish>(Kind.FileName, Kind.KeyRed, Kind.KeyGreen, Kind.KeyBlue);
         TFish& Fish = *Slot;
 
-        Fish.X = static_cast<float>(Random() - 0.5);
-        Fish.Y = static_cast<float>((Random(60) - 30) / 100.0);
-        Fish.Speed = static_cast<float>((Random() - 0.5) / 10.0);
+        Fish.X = SpawnX();
+        Fish.Y = SpawnY();
+        Fish.Speed = SpawnSpeed();
         if (Fish.Speed < 0.0f)
             Fish.Mirror();
-        Fish.Size = static_cast<float>((Random(60) + 40) / 100.0);
+        Fish.Size = SpawnSize();
     }
 }

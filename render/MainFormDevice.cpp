@@ -1,13 +1,8 @@
 #include "MainForm.h"
 
 #include "Direct3D8Library.h"
+#include "ProgramDevice.h"
 #include "Scene.h"
-
-namespace {
-
-constexpr UINT Direct3DSDKVersion = 120;
-
-} // namespace
 
 HRESULT TfrmD3D::InitD3D()
 {
@@ -19,19 +14,12 @@ HRESULT TfrmD3D::InitD3D()
     if (!D3D)
         return E_FAIL;
 
-    D3DDISPLAYMODE Mode;
-    HRESULT hr = D3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode);
+    D3DPRESENT_PARAMETERS Params;
+    HRESULT hr = GetPresentParameters(D3D.Get(), Params);
     if (FAILED(hr))
         return hr;
 
-    D3DPRESENT_PARAMETERS Params;
-    ZeroMemory(&Params, sizeof(Params));
-    Params.BackBufferFormat = Mode.Format;
-    Params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    Params.Windowed = LongBool(true).Value();
-
-    return D3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                             &Params, D3DDevice.Out());
+    return CreateWindowedDevice(D3D.Get(), Handle(), Params, D3DDevice.Out());
 }
 
 HRESULT TfrmD3D::InitVB()

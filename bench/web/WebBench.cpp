@@ -1,5 +1,5 @@
 // fishtank_web_bench: the program's frame through our runtime compiled to WebAssembly,
-// headless (no Present), on the same scene and timed the same way as fishtank_bench's
+// headless (no Present), on the same school and timed the same way as fishtank_bench's
 // "ours" natively. bench/web/run.sh runs it in headless Chromium beside the native one.
 #include "../Fixtures.h"
 #include "../Renderers.h"

@@ -31,11 +31,6 @@ void SetTickSource(TickSource Source)
     Ticks() = std::move(Source);
 }
 
-bool CloseRequested(const TForm* Form)
-{
-    return Form->CloseRequested();
-}
-
 DWORD ScriptedTickCount()
 {
     if (Ticks())

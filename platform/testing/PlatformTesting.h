@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <Forms.hpp>
-
 #include <functional>
 
 namespace platformtesting {
@@ -21,9 +19,6 @@ void SetMessageBoxHook(MessageBoxHook Hook);
 // Answers GetTickCount instead of the clock. An empty source restores the clock.
 using TickSource = std::function<DWORD()>;
 void SetTickSource(TickSource Source);
-
-// Whether Close has been called on Form.
-bool CloseRequested(const TForm* Form);
 
 // What the substitutes for GetTickCount and MessageBoxA answer; only they call these.
 DWORD ScriptedTickCount();

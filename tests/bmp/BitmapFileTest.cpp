@@ -18,6 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::BmpDesc;
+using testsupport::EncodeBmp;
+using testsupport::PutU32;
+
 constexpr char ReadError[] = "Stream read error";
 constexpr char NotValid[] = "Bitmap image is not valid";
 

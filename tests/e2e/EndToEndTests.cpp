@@ -2,6 +2,8 @@
 // the program reports, and that it always leaves cleanly.
 #include "ProgramTest.h"
 
+#include <BmpBuilder.h>
+
 #include <signal.h>
 
 #include <cctype>
@@ -157,26 +159,18 @@ TEST_F(EndToEndTest, APictureThatMemoryCannotHoldIsReportedAndTheProgramRunsOn)
     ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures));
     // 8192 x 4096 at 32 bits a pixel: 128 MiB of zeros that take no room on disk.
     constexpr std::uint32_t Width = 8192, Height = 4096, PixelBytes = Width * Height * 4;
-    std::vector<std::uint8_t> Header(54, 0);
-    const auto Put = [&](std::size_t At, std::uint32_t Value, int Bytes) {
-        for (int Byte = 0; Byte < Bytes; ++Byte)
-            Header[At + std::size_t(Byte)] = std::uint8_t(Value >> (8 * Byte));
-    };
-    Header[0] = 'B';
-    Header[1] = 'M';
-    Put(2, 54 + PixelBytes, 4);
-    Put(10, 54, 4);
-    Put(14, 40, 4);
-    Put(18, Width, 4);
-    Put(22, Height, 4);
-    Put(26, 1, 2);
-    Put(28, 32, 2);
+    testsupport::BmpDesc Desc;
+    Desc.Width = Width;
+    Desc.Height = Height;
+    Desc.BitCount = 32;
+    std::vector<std::uint8_t> Header = testsupport::EncodeBmp(Desc);
+    testsupport::PutU32(Header, 2, std::uint32_t(Header.size()) + PixelBytes);
     const fs::path Picture = Folder / "large.bmp";
     {
         std::ofstream Out(Picture, std::ios::binary);
         Out.write(reinterpret_cast<const char*>(Header.data()), std::streamsize(Header.size()));
     }
-    fs::resize_file(Picture, 54 + std::uintmax_t(PixelBytes));
+    fs::resize_file(Picture, Header.size() + std::uintmax_t(PixelBytes));
     for (const std::string& Name : AllFish)
         fs::create_hard_link(Picture, WorkFolder() / Name);
     Start(Options);

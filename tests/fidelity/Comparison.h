@@ -1,4 +1,4 @@
-// Two frames of one scene side by side: how many pixels are equal, how many within one
+// Two frames of one shot side by side: how many pixels are equal, how many within one
 // step of each stored channel, how far apart the farthest are, and pictures to look at.
 #pragma once
 

@@ -18,7 +18,7 @@ using fidelity::Filter;
 using fidelity::Frame;
 using fidelity::FrameFormat;
 using fidelity::Outcome;
-using fidelity::SceneModel;
+using fidelity::ShotModel;
 using fidelity::Texels;
 
 // A back buffer of hard edges everywhere: neighbours unlike, every channel far apart.
@@ -91,7 +91,7 @@ class FidelityWindowCheck : public ::testing::TestWithParam<StretchCase>
 {
 };
 
-// The back buffers of the stretched scenes onto their 300 x 300 client area, either way.
+// The back buffers of the stretched shots onto their 300 x 300 client area, either way.
 INSTANTIATE_TEST_SUITE_P(Stretches, FidelityWindowCheck,
                          ::testing::Values(StretchCase{200, 130, Filter::Nearest},
                                            StretchCase{200, 130, Filter::Bilinear},
@@ -149,7 +149,7 @@ TEST(FidelityModel, EdgesOnPixelCentresAreDecidedByTheTopLeftRuleOnBothSides)
     const Texels Texture = Numbered();
     const std::map<std::string, Texels> Textures{{"numbered", Texture}};
     const Drawing Drawn{Cyan, {QuadOver(2, 2, 6, 6, Size, "numbered")}};
-    const SceneModel Model(Size, Size, FrameFormat::X8R8G8B8, Drawn, Textures);
+    const ShotModel Model(Size, Size, FrameFormat::X8R8G8B8, Drawn, Textures);
     const Frame Ours = Model.Ours();
     for (int Y = 0; Y < Size; ++Y)
         for (int X = 0; X < Size; ++X) {
@@ -170,7 +170,7 @@ TEST(FidelityModel, ASampleOnATexelEdgeMayTakeTheTexelAcross)
     const Texels Texture = Numbered();
     const std::map<std::string, Texels> Textures{{"numbered", Texture}};
     const Drawing Drawn{Cyan, {QuadOver(2, 2, 6, 6, Size, "numbered")}};
-    const SceneModel Model(Size, Size, FrameFormat::X8R8G8B8, Drawn, Textures);
+    const ShotModel Model(Size, Size, FrameFormat::X8R8G8B8, Drawn, Textures);
     const std::vector<Outcome> Open = Model.Open(3, 3);
     ASSERT_EQ(Open.size(), 4u);
     EXPECT_EQ(Open.front().Colour, Texture.At(1, 3) & 0xFFFFFF);
@@ -193,7 +193,7 @@ TEST(FidelityModel, CoverageIsOursOnBothSidesAndATexelEdgeNextToTheSampleIsOpen)
         Texture.Words.push_back(0xFF000000u | Column << 16);
     const std::map<std::string, Texels> Textures{{"columns", Texture}};
     const Drawing Drawn{Cyan, {QuadOver(1.4738, 1.5, 4.7858, 5.5, Size, "columns")}};
-    const SceneModel Model(Size, Size, FrameFormat::X8R8G8B8, Drawn, Textures);
+    const ShotModel Model(Size, Size, FrameFormat::X8R8G8B8, Drawn, Textures);
     const std::vector<Outcome> Open = Model.Open(3, 3);
     ASSERT_EQ(Open.size(), 2u);
     EXPECT_EQ(Open[0].Colour, 59u << 16);
@@ -213,7 +213,7 @@ TEST(FidelityModel, BlendsInto16BitTargetsRoundOnce)
     const Texels Texture{1, 1, {0x80390911u}};
     const std::map<std::string, Texels> Textures{{"half", Texture}};
     const Drawing Drawn{Cyan, {QuadOver(1.5, 1.5, 5.5, 5.5, Size, "half")}};
-    const SceneModel Model(Size, Size, FrameFormat::R5G6B5, Drawn, Textures);
+    const ShotModel Model(Size, Size, FrameFormat::R5G6B5, Drawn, Textures);
     EXPECT_EQ(Model.Clear(), 0x07FFu);
     EXPECT_EQ(Model.Ours().At(3, 3), 3u << 11 | 32u << 5 | 16u);
 }

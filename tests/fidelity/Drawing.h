@@ -1,4 +1,4 @@
-// What a scene drew besides its frame: the clear colour, each quad's corners as the
+// What a shot drew besides its frame: the clear colour, each quad's corners as the
 // vertex buffer held them when it was drawn, and the texels of its texture. From them
 // the comparison works out what the rules let each pixel show. Both programs write
 // them, as text with every float given by its bits, so that nothing is lost on the way;
@@ -56,7 +56,7 @@ struct Drawing
 };
 
 // The name a texture's file takes in the folder of the frames: from its texels, so that
-// the same texels drawn by many quads and scenes are kept once.
+// the same texels drawn by many quads and shots are kept once.
 std::string TexelsName(const Texels& Texture);
 
 // False if a file cannot be written. Texels go to FOLDER/NAME.bmp, a frame (Frame.h)

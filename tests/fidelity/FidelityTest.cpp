@@ -1,8 +1,8 @@
-// Our Direct3D 8 runtime against Wine's, pixel for pixel: the scene program runs on each
-// (fishtank_scenes on Linux with our D3d8.so, fishtank_scenes.exe under Wine with its
+// Our Direct3D 8 runtime against Wine's, pixel for pixel: the shot program runs on each
+// (fishtank_shots on Linux with our D3d8.so, fishtank_shots.exe under Wine with its
 // D3d8.dll drawing through Mesa's OpenGL) on a private X server of each desktop depth,
 // and every pair of frames is compared. docs/fidelity.md explains each kind of
-// difference these tests allow, and the scene that shows it.
+// difference these tests allow, and the shot that shows it.
 #include "Comparison.h"
 #include "Model.h"
 
@@ -68,29 +68,29 @@ struct Side
 constexpr Side OurSide = {"ours", Filter::Nearest};
 constexpr Side WineSide = {"wine", Filter::Bilinear};
 
-// One line of scenes.txt.
-struct SceneEntry
+// One line of shots.txt.
+struct ShotEntry
 {
     std::string Name;
     std::string Group;
     std::string Alpha;
     std::string Window;
 
-    bool operator==(const SceneEntry&) const = default;
+    bool operator==(const ShotEntry&) const = default;
 };
 
-void PrintTo(const SceneEntry& Entry, std::ostream* Out)
+void PrintTo(const ShotEntry& Entry, std::ostream* Out)
 {
     *Out << Entry.Name;
 }
 
-std::vector<SceneEntry> ReadScenes(const fs::path& Folder)
+std::vector<ShotEntry> ReadShots(const fs::path& Folder)
 {
-    std::vector<SceneEntry> Scenes;
-    std::ifstream File(Folder / "scenes.txt");
-    for (SceneEntry Entry; File >> Entry.Name >> Entry.Group >> Entry.Alpha >> Entry.Window;)
-        Scenes.push_back(Entry);
-    return Scenes;
+    std::vector<ShotEntry> Shots;
+    std::ifstream File(Folder / "shots.txt");
+    for (ShotEntry Entry; File >> Entry.Name >> Entry.Group >> Entry.Alpha >> Entry.Window;)
+        Shots.push_back(Entry);
+    return Shots;
 }
 
 std::string Percent(double Share)
@@ -100,7 +100,7 @@ std::string Percent(double Share)
     return Text;
 }
 
-// A scene's frames from both sides, and how far apart they are.
+// A shot's frames from both sides, and how far apart they are.
 struct Pair
 {
     Frame Ours;
@@ -125,8 +125,8 @@ protected:
         fs::create_directories(Folder);
     }
 
-    // Runs one side's scene program on a fresh X server of its own until it ends,
-    // capturing the client area of each window scene while it is shown.
+    // Runs one side's shot program on a fresh X server of its own until it ends,
+    // capturing the client area of each window shot while it is shown.
     void RunSide(const Side& Which, const std::vector<std::string>& Argv, const char* Screen)
     {
         const fs::path Output = Folder / Which.Folder;
@@ -149,23 +149,23 @@ protected:
             ASSERT_LT(std::chrono::steady_clock::now(), Deadline) << Argv.back() << " did not end";
             for (const unsigned long Window : X.FindWindows(Shown)) {
                 // The caption may have moved on since the window was found: it is read
-                // once, and a window no longer showing a scene waits for the next look.
+                // once, and a window no longer showing a shot waits for the next look.
                 const std::string Caption = X.Name(Window);
                 if (!Shown(Caption))
                     continue;
-                const std::string Scene = Caption.substr(0, Caption.size() - 6);
-                if (fs::exists(Output / (Scene + ".seen")))
+                const std::string Shot = Caption.substr(0, Caption.size() - 6);
+                if (fs::exists(Output / (Shot + ".seen")))
                     continue;
                 // Wine presents into a window of its own over the client area; SDL's
                 // window is the client area itself.
                 const std::vector<unsigned long> Inside = X.Children(Window);
                 const testsupport::Rect Client = X.ClientRect(Inside.size() == 1 ? Inside.front() : Window);
                 // A runtime may show a frame some time after presenting it, and until
-                // then the window shows the scene before: the picture is taken once it
-                // is a stretch of this scene's frame, or when waiting is over (and the
+                // then the window shows the shot before: the picture is taken once it
+                // is a stretch of this shot's frame, or when waiting is over (and the
                 // comparison then finds it is not).
-                const std::optional<Frame> Source = fidelity::LoadFrame((Output / (Scene + ".bmp")).string());
-                ASSERT_TRUE(Source) << Scene;
+                const std::optional<Frame> Source = fidelity::LoadFrame((Output / (Shot + ".bmp")).string());
+                ASSERT_TRUE(Source) << Shot;
                 const auto Until = std::chrono::steady_clock::now() + 10s;
                 Frame Captured;
                 do {
@@ -173,8 +173,8 @@ protected:
                     Captured = fidelity::FromCapture(X.Capture(Client), GetParam().Format);
                 } while (fidelity::StrayPixels(*Source, Captured, Which.Stretch) != 0 &&
                          std::chrono::steady_clock::now() < Until);
-                ASSERT_TRUE(fidelity::SaveFrame(Captured, (Output / (Scene + "-window.bmp")).string()));
-                std::ofstream(Output / (Scene + ".seen")).put('\n');
+                ASSERT_TRUE(fidelity::SaveFrame(Captured, (Output / (Shot + "-window.bmp")).string()));
+                std::ofstream(Output / (Shot + ".seen")).put('\n');
             }
             std::this_thread::sleep_for(20ms);
         }
@@ -219,7 +219,7 @@ protected:
         testsupport::SavePng(Picture, (Pictures / (Name + ".png")).string());
     }
 
-    // What a scene drew, as both sides noted it; they must have drawn the same, from the
+    // What a shot drew, as both sides noted it; they must have drawn the same, from the
     // same texels. Nothing when a side's notes are missing.
     std::optional<fidelity::Drawing> LoadDrawing(const std::string& Name)
     {
@@ -247,15 +247,15 @@ protected:
         return Drawn[0];
     }
 
-    // Checks a scene's frames against what the rules give and sorts every pixel further
+    // Checks a shot's frames against what the rules give and sorts every pixel further
     // apart than a step by the rule that leaves it open.
-    void CheckFrames(const SceneEntry& Scene, const Pair& Frames)
+    void CheckFrames(const ShotEntry& Shot, const Pair& Frames)
     {
-        const std::optional<fidelity::Drawing> Drawn = LoadDrawing(Scene.Name);
+        const std::optional<fidelity::Drawing> Drawn = LoadDrawing(Shot.Name);
         if (!Drawn)
             return;
         const FrameFormat Format = GetParam().Format;
-        const fidelity::SceneModel Model(Frames.Ours.Width, Frames.Ours.Height, Format, *Drawn, Textures);
+        const fidelity::ShotModel Model(Frames.Ours.Width, Frames.Ours.Height, Format, *Drawn, Textures);
 
         // Ours takes each choice the rules leave open as the model takes it, and follows
         // them where they decide, to the last step.
@@ -264,21 +264,21 @@ protected:
         for (std::size_t I = 0; I < Expected.Words.size(); ++I)
             OffCount += fidelity::Distance(Format, Frames.Ours.Words[I], Expected.Words[I]) == 0 ? 0 : 1;
         Tally.OffTheRules += OffCount;
-        EXPECT_EQ(OffCount, 0u) << Scene.Name << ": pixels of ours that the rules do not give";
+        EXPECT_EQ(OffCount, 0u) << Shot.Name << ": pixels of ours that the rules do not give";
         if (OffCount != 0)
-            SavePicture(fidelity::DifferencePicture(Frames.Ours, Expected), Scene.Name + "-off-the-rules");
+            SavePicture(fidelity::DifferencePicture(Frames.Ours, Expected), Shot.Name + "-off-the-rules");
 
         // Each draws something besides the clear, on both sides.
         for (const Frame* Side : {&Frames.Ours, &Frames.Wine}) {
             const auto Coloured = std::count_if(Side->Words.begin(), Side->Words.end(), [&](std::uint32_t Word) {
                 return fidelity::Distance(Format, Word, Model.Clear()) != 0;
             });
-            EXPECT_GT(Coloured, 0) << Scene.Name << ": nothing drawn but the clear";
+            EXPECT_GT(Coloured, 0) << Shot.Name << ": nothing drawn but the clear";
         }
 
-        const bool Graded = Scene.Alpha == "graded";
+        const bool Graded = Shot.Alpha == "graded";
         ForEachApart(Frames, [&](int X, int Y, std::uint32_t Ours, std::uint32_t Wine) {
-            Note(Explain(Model, Graded, Ours, Wine, X, Y), Scene.Name, X, Y, Ours, Wine);
+            Note(Explain(Model, Graded, Ours, Wine, X, Y), Shot.Name, X, Y, Ours, Wine);
         });
     }
 
@@ -298,7 +298,7 @@ protected:
     // rules give under some choice they leave open, Wine's give or take the step its
     // narrowing and blending may take, or two where it blends over channels it narrowed
     // its own way.
-    std::optional<Cause> Explain(const fidelity::SceneModel& Model, bool Graded, std::uint32_t Ours,
+    std::optional<Cause> Explain(const fidelity::ShotModel& Model, bool Graded, std::uint32_t Ours,
                                  std::uint32_t Wine, int X, int Y) const
     {
         const FrameFormat Format = GetParam().Format;
@@ -318,15 +318,15 @@ protected:
         return std::nullopt;
     }
 
-    // Checks what Present showed of a scene on each side: a stretch of that side's
+    // Checks what Present showed of a shot on each side: a stretch of that side's
     // frame by its own filter; and sorts the window pixels further apart than a step.
-    void CheckWindows(const SceneEntry& Scene, const Pair& Frames, const Pair& Windows)
+    void CheckWindows(const ShotEntry& Shot, const Pair& Frames, const Pair& Windows)
     {
         const Frame* Source[2] = {&Frames.Ours, &Frames.Wine};
         const Frame* Shown[2] = {&Windows.Ours, &Windows.Wine};
         for (int K = 0; K < 2; ++K) {
             EXPECT_EQ(fidelity::StrayPixels(*Source[K], *Shown[K], Sides[K].Stretch), 0u)
-                << Sides[K].Folder << " " << Scene.Name << ": not the frame stretched";
+                << Sides[K].Folder << " " << Shot.Name << ": not the frame stretched";
         }
         // At an edge of the picture the filters part, and where the frames differ the
         // windows show it; the frames' pixels are checked on their own.
@@ -335,7 +335,7 @@ protected:
                 fidelity::PixelsUnder(Frames.Ours, Windows.Ours.Width, Windows.Ours.Height, X, Y);
             const std::optional<Cause> Why =
                 fidelity::Uneven(Frames.Ours, Frames.Wine, Under) ? std::optional(Cause::Stretch) : std::nullopt;
-            Note(Why, Scene.Name + " (window)", X, Y, Ours, Wine);
+            Note(Why, Shot.Name + " (window)", X, Y, Ours, Wine);
         });
     }
 
@@ -354,7 +354,7 @@ protected:
         }
     }
 
-    // What the checks of one desktop found, beyond each scene's own figures.
+    // What the checks of one desktop found, beyond each shot's own figures.
     struct Findings
     {
         std::size_t ByCause[std::size(fidelity::Causes)] = {};
@@ -373,7 +373,7 @@ protected:
 // these bounds, which are the measured figures with a small margin. Of all the frames of
 // a desktop, at most this share further apart than a step:
 constexpr double MostBeyondOne = 0.00065;
-// On 32-bit desktops, the frames of the scenes whose textures hold only alpha 0 and 255,
+// On 32-bit desktops, the frames of the shots whose textures hold only alpha 0 and 255,
 // all together, are at least this share exactly equal:
 constexpr double LeastExactlyEqual = 0.99935;
 // Blending over the same pixels, the largest difference, in steps: on 32-bit desktops
@@ -388,15 +388,15 @@ TEST_P(FidelityTest, OurFramesMatchWines)
     const Desktop& Where = GetParam();
     const fs::path OursFolder = Folder / OurSide.Folder;
     const fs::path WineFolder = Folder / WineSide.Folder;
-    ASSERT_NO_FATAL_FAILURE(RunSide(OurSide, {FISHTANK_SCENES, OursFolder.string()}, Where.Screen));
-    std::vector<std::string> WineArgv = {FISHTANK_WINE_RUN, FISHTANK_WINDOWS_SCENES, WineFolder.string()};
+    ASSERT_NO_FATAL_FAILURE(RunSide(OurSide, {FISHTANK_SHOTS, OursFolder.string()}, Where.Screen));
+    std::vector<std::string> WineArgv = {FISHTANK_WINE_RUN, FISHTANK_WINDOWS_SHOTS, WineFolder.string()};
     if (Where.WineX1R5G5B5)
         WineArgv.push_back("X1R5G5B5");
     ASSERT_NO_FATAL_FAILURE(RunSide(WineSide, WineArgv, Where.WineScreen));
 
-    const std::vector<SceneEntry> Scenes = ReadScenes(OursFolder);
-    ASSERT_FALSE(Scenes.empty());
-    ASSERT_EQ(ReadScenes(WineFolder), Scenes);
+    const std::vector<ShotEntry> Shots = ReadShots(OursFolder);
+    ASSERT_FALSE(Shots.empty());
+    ASSERT_EQ(ReadShots(WineFolder), Shots);
 
     std::ostringstream Report;
     const auto Row = [&Report](const std::string& Name, const Difference& Found) {
@@ -404,27 +404,27 @@ TEST_P(FidelityTest, OurFramesMatchWines)
                << " | " << Found.Largest << " |\n";
     };
     const std::string Head = " | exactly equal | within +-1 | largest |\n|---|---:|---:|---:|\n";
-    Report << "| " << Where.Name << " scene" << Head;
+    Report << "| " << Where.Name << " shot" << Head;
     std::map<std::string, Difference> Groups;
     Difference All;
     Difference BinaryAlpha;
     Difference GradedAlpha;
     Difference Windows;
-    for (const SceneEntry& Scene : Scenes) {
-        const std::optional<Pair> Frames = LoadPair(Scene.Name);
+    for (const ShotEntry& Shot : Shots) {
+        const std::optional<Pair> Frames = LoadPair(Shot.Name);
         if (!Frames)
             continue;
-        Row(Scene.Name, Frames->Found);
-        Groups[Scene.Group] += Frames->Found;
+        Row(Shot.Name, Frames->Found);
+        Groups[Shot.Group] += Frames->Found;
         All += Frames->Found;
-        (Scene.Alpha == "binary" ? BinaryAlpha : GradedAlpha) += Frames->Found;
-        CheckFrames(Scene, *Frames);
-        if (Scene.Window == "window") {
-            const std::optional<Pair> Shown = LoadPair(Scene.Name + "-window");
+        (Shot.Alpha == "binary" ? BinaryAlpha : GradedAlpha) += Frames->Found;
+        CheckFrames(Shot, *Frames);
+        if (Shot.Window == "window") {
+            const std::optional<Pair> Shown = LoadPair(Shot.Name + "-window");
             if (Shown) {
-                Row(Scene.Name + " (window)", Shown->Found);
+                Row(Shot.Name + " (window)", Shown->Found);
                 Windows += Shown->Found;
-                CheckWindows(Scene, *Frames, *Shown);
+                CheckWindows(Shot, *Frames, *Shown);
             }
         }
     }

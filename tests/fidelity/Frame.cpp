@@ -1,5 +1,7 @@
 #include "Frame.h"
 
+#include <BmpBuilder.h>
+
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -73,24 +75,21 @@ bool SaveFrame(const Frame& Picture, const std::string& Path)
     const Layout& Pixels = LayoutOf(Picture.Format);
     const int PixelBytes = Pixels.BitsPerPixel / 8;
     const std::size_t Row = RowBytes(Picture);
-    std::vector<std::uint8_t> Bytes(DataOffset + Row * Picture.Height);
-    Bytes[0] = 'B';
-    Bytes[1] = 'M';
-    Put(Bytes, 2, static_cast<std::uint32_t>(Bytes.size()), 4);
-    Put(Bytes, 10, DataOffset, 4);
-    Put(Bytes, 14, InfoHeaderSize, 4);
-    Put(Bytes, 18, static_cast<std::uint32_t>(Picture.Width), 4);
+    testsupport::BmpDesc Desc;
+    Desc.HeaderSize = InfoHeaderSize;
+    Desc.Width = Picture.Width;
     // A negative height: rows from the top, as the back buffer holds them.
-    Put(Bytes, 22, static_cast<std::uint32_t>(-Picture.Height), 4);
-    Put(Bytes, 26, 1, 2);
-    Put(Bytes, 28, static_cast<std::uint32_t>(Pixels.BitsPerPixel), 2);
-    Put(Bytes, 30, BitFields, 4);
-    Put(Bytes, 34, static_cast<std::uint32_t>(Row * Picture.Height), 4);
-    for (int C = 0; C < 3; ++C)
-        Put(Bytes, FileHeaderSize + InfoHeaderSize + 4 * C, MaskOf(Pixels.Channels[C]), 4);
+    Desc.Height = -Picture.Height;
+    Desc.BitCount = static_cast<std::uint16_t>(Pixels.BitsPerPixel);
+    Desc.Compression = BitFields;
+    Desc.ImageSize = static_cast<std::uint32_t>(Row * Picture.Height);
+    for (const Channel& C : Pixels.Channels)
+        Desc.Masks.push_back(MaskOf(C));
+    Desc.Data.resize(Row * Picture.Height);
     for (int Y = 0; Y < Picture.Height; ++Y)
         for (int X = 0; X < Picture.Width; ++X)
-            Put(Bytes, DataOffset + Y * Row + X * PixelBytes, Picture.At(X, Y), PixelBytes);
+            Put(Desc.Data, Y * Row + X * PixelBytes, Picture.At(X, Y), PixelBytes);
+    const std::vector<std::uint8_t> Bytes = testsupport::EncodeBmp(Desc);
 
     std::ofstream File(Path, std::ios::binary);
     File.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));

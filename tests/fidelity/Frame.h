@@ -1,6 +1,6 @@
 // A frame as a back buffer holds it: the stored words of each pixel, in one of the three
 // formats a windowed device draws into, kept as BMP files whose masks say the format and
-// whose pixel data are those words unchanged. The scene program writes them on either
+// whose pixel data are those words unchanged. The shot program writes them on either
 // platform; the comparison reads them back, exactly as written and nothing else.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include <RasterRules.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -7,7 +9,10 @@
 namespace fidelity {
 namespace {
 
-__extension__ using Int128 = __int128;
+using rasterrules::Cross;
+using rasterrules::Fixed;
+using rasterrules::Int128;
+using rasterrules::Subpixels;
 using Real = long double;
 
 // How far the other side's floating point may carry a sample across a texel edge, in
@@ -16,17 +21,8 @@ using Real = long double;
 // 1/256 pixel ours does and keeps to the top-left rule.)
 constexpr Real TexelSlack = 1.0L / 65536;
 
-// Positions snap to 1/256 pixel, texture coordinates to 1/256 texel.
-constexpr std::int64_t Fraction = 256;
-
 // The strip's two triangles.
 constexpr int Triangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
-
-struct Fixed
-{
-    std::int64_t X;
-    std::int64_t Y;
-};
 
 struct Point
 {
@@ -34,46 +30,25 @@ struct Point
     Real Y;
 };
 
-// Positive where P lies to the right of A -> B on the screen (y down): inside, for a
-// triangle taken clockwise.
-std::int64_t Cross(Fixed A, Fixed B, Fixed P)
-{
-    return (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
-}
-
 Real Cross(Point A, Point B, Point P)
 {
     return (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
 }
 
-// The top-left rule: a centre exactly on an edge is inside when the edge is a top edge
-// (horizontal, the inside below) or a left one (the inside to its right).
-bool TopOrLeft(Fixed A, Fixed B)
-{
-    return (A.Y == B.Y && B.X > A.X) || B.Y < A.Y;
-}
-
 bool Inside(Fixed A, Fixed B, Fixed P)
 {
-    const std::int64_t W = Cross(A, B, P);
-    return W > 0 || (W == 0 && TopOrLeft(A, B));
-}
-
-// N / D rounded down, D being positive (a clockwise triangle's area).
-std::int64_t Below(Int128 N, Int128 D)
-{
-    return static_cast<std::int64_t>(N / D - (N % D < 0 ? 1 : 0));
+    return rasterrules::Inside(Cross(A, B, P), A, B);
 }
 
 // Texture addressing as the program leaves it: wrap.
 int Wrap(std::int64_t Q, int Size)
 {
-    return static_cast<int>(((Q % Size) + Size) % Size);
+    return rasterrules::Wrap(Q, Size);
 }
 
 std::int64_t Snap(Real Value)
 {
-    return static_cast<std::int64_t>(std::floor(static_cast<double>(Value) * Fraction + 0.5));
+    return rasterrules::Snap(static_cast<double>(Value));
 }
 
 // The rank of a way to reach an outcome: ours first, then from the most definite cause.
@@ -99,7 +74,7 @@ struct Axis
 // Ours samples at N / Den texels exactly; the other side at about Other.
 Axis Sample(Int128 N, Int128 Den, Real Other, int Size)
 {
-    const std::int64_t Q = Below(N, Den);
+    const std::int64_t Q = rasterrules::FloorDiv(N, Den);
     const Real Exact = static_cast<Real>(N) / static_cast<Real>(Den);
     const Real Low = std::min(Exact, Other) - TexelSlack;
     const Real Edge = std::floor(std::max(Exact, Other) + TexelSlack);
@@ -114,7 +89,7 @@ Axis Sample(Int128 N, Int128 Den, Real Other, int Size)
 
 } // namespace
 
-struct SceneModel::Quad
+struct ShotModel::Quad
 {
     const Texels* Texture = nullptr;
     Fixed P[4] = {};                // corners snapped to 1/256 pixel
@@ -127,15 +102,15 @@ struct SceneModel::Quad
 };
 
 // How a quad meets one pixel centre: whether it covers it, and the texel it takes.
-struct SceneModel::Reach
+struct ShotModel::Reach
 {
     bool Covered = false;
     Axis Column;
     Axis Row;
 };
 
-SceneModel::SceneModel(int Width, int Height, FrameFormat Format, const Drawing& Drawn,
-                       const std::map<std::string, Texels>& Textures)
+ShotModel::ShotModel(int Width, int Height, FrameFormat Format, const Drawing& Drawn,
+                     const std::map<std::string, Texels>& Textures)
     : FWidth(Width)
     , FHeight(Height)
     , FFormat(Format)
@@ -155,8 +130,8 @@ SceneModel::SceneModel(int Width, int Height, FrameFormat Format, const Drawing&
             if (C.Z != 0.0f)
                 throw std::runtime_error("a corner off the plane z = 0");
             // As the runtime takes them: in doubles from the floats, exactly.
-            const double X = (double{C.X} + 1.0) * (Width * 0.5);
-            const double Y = (1.0 - double{C.Y}) * (Height * 0.5);
+            const double X = rasterrules::ScreenX(C.X, Width);
+            const double Y = rasterrules::ScreenY(C.Y, Height);
             Made.R[K] = {X, Y};
             Made.P[K] = {Snap(X), Snap(Y)};
             Made.RU[K] = Real{C.U} * Made.Texture->Width;
@@ -176,17 +151,17 @@ SceneModel::SceneModel(int Width, int Height, FrameFormat Format, const Drawing&
     }
 }
 
-SceneModel::~SceneModel() = default;
+ShotModel::~ShotModel() = default;
 
-std::uint32_t SceneModel::Clear() const
+std::uint32_t ShotModel::Clear() const
 {
     return FClear;
 }
 
 // A texel over the colour bits Under: alpha 0 leaves them, anything else blends to the
-// nearest step of each channel, (s a m + d 255 (255 - a)) / 65025 with m its largest
-// step; at alpha 255 that is the texel narrowed to the nearest step.
-std::uint32_t SceneModel::Apply(std::uint32_t Texel, std::uint32_t Under) const
+// nearest step of each channel; at alpha 255 that is the texel narrowed to the nearest
+// step.
+std::uint32_t ShotModel::Apply(std::uint32_t Texel, std::uint32_t Under) const
 {
     const std::uint32_t Alpha = Texel >> 24;
     if (Alpha == 0)
@@ -194,20 +169,17 @@ std::uint32_t SceneModel::Apply(std::uint32_t Texel, std::uint32_t Under) const
     std::uint32_t Colour = 0;
     for (int K = 0; K < 3; ++K) {
         const Channel& C = FLayout.Channels[K];
-        const std::uint32_t Steps = (1u << C.Bits) - 1;
-        const std::uint32_t S = (Texel >> (16 - 8 * K)) & 255;
-        const std::uint32_t D = C.Of(Under);
-        Colour |= ((S * Alpha * Steps + D * 255 * (255 - Alpha) + 32512) / 65025) << C.Shift;
+        Colour |= rasterrules::BlendChannel((Texel >> (16 - 8 * K)) & 255, C.Of(Under), Alpha, C.Bits) << C.Shift;
     }
     return Colour;
 }
 
-SceneModel::Reach SceneModel::At(const Quad& Of, int X, int Y) const
+ShotModel::Reach ShotModel::At(const Quad& Of, int X, int Y) const
 {
     Reach Met;
     if (X < Of.Left || X > Of.Right || Y < Of.Top || Y > Of.Bottom)
         return Met;
-    const Fixed P{X * Fraction, Y * Fraction};
+    const Fixed P{X * Subpixels, Y * Subpixels};
     for (const int* V : Triangles) {
         // Counter-clockwise triangles are culled, as the program leaves the cull mode,
         // and those of no area draw nothing.
@@ -228,7 +200,7 @@ SceneModel::Reach SceneModel::At(const Quad& Of, int X, int Y) const
             RU += Weight * Of.RU[V[K]];
             RV += Weight * Of.RV[V[K]];
         }
-        const Int128 Den = Int128{Area} * Fraction;
+        const Int128 Den = Int128{Area} * Subpixels;
         const Real RealArea = Cross(Of.R[V[0]], Of.R[V[1]], Of.R[V[2]]);
         Met.Covered = true;
         Met.Column = Sample(NU, Den, RU / RealArea, Of.Texture->Width);
@@ -238,7 +210,7 @@ SceneModel::Reach SceneModel::At(const Quad& Of, int X, int Y) const
     return Met;
 }
 
-Frame SceneModel::Ours() const
+Frame ShotModel::Ours() const
 {
     Frame Made{FWidth, FHeight, FFormat, {}};
     Made.Words.assign(static_cast<std::size_t>(FWidth) * FHeight, FClear);
@@ -254,7 +226,7 @@ Frame SceneModel::Ours() const
     return Made;
 }
 
-std::vector<Outcome> SceneModel::Open(int X, int Y) const
+std::vector<Outcome> ShotModel::Open(int X, int Y) const
 {
     std::vector<Outcome> Now{{FClear, std::nullopt}};
     for (const Quad& Of : FQuads) {

@@ -1,4 +1,4 @@
-// What the rules let each pixel of a scene show, worked out from what the scene drew
+// What the rules let each pixel of a shot show, worked out from what the shot drew
 // (Drawing.h): the colour our runtime must give a pixel, taking every choice the rules
 // leave open as it takes them, and every colour the open choices could give instead.
 // docs/fidelity.md names the rules and the choices.
@@ -57,15 +57,15 @@ struct Outcome
     std::optional<Cause> Why;
 };
 
-class SceneModel
+class ShotModel
 {
 public:
     // Textures holds the texels of every quad of Drawn, by name.
-    SceneModel(int Width, int Height, FrameFormat Format, const Drawing& Drawn,
-               const std::map<std::string, Texels>& Textures);
-    ~SceneModel();
-    SceneModel(const SceneModel&) = delete;
-    SceneModel& operator=(const SceneModel&) = delete;
+    ShotModel(int Width, int Height, FrameFormat Format, const Drawing& Drawn,
+              const std::map<std::string, Texels>& Textures);
+    ~ShotModel();
+    ShotModel(const ShotModel&) = delete;
+    ShotModel& operator=(const ShotModel&) = delete;
 
     // The frame our runtime must draw, with 0 in the bits that hold no colour.
     Frame Ours() const;

@@ -1,5 +1,7 @@
 #include "Reference.h"
 
+#include <RasterRules.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,12 +9,10 @@
 namespace reference {
 namespace {
 
-__extension__ using Int128 = __int128;
-
-struct Point
-{
-    std::int64_t X, Y;
-};
+using rasterrules::Cross;
+using rasterrules::Inside;
+using rasterrules::Int128;
+using Point = rasterrules::Fixed;
 
 struct Snapped
 {
@@ -21,47 +21,16 @@ struct Snapped
     std::int64_t Area; // positive: the vertices have been put in clockwise order
 };
 
-std::int64_t Snap(double Screen)
-{
-    return static_cast<std::int64_t>(std::floor(Screen * 256.0 + 0.5));
-}
-
 std::int64_t SnapTexel(float Coordinate, int Size)
 {
-    const double Scaled = std::clamp(double{Coordinate} * Size * 256.0, -2147483648.0, 2147483648.0);
-    return static_cast<std::int64_t>(std::floor(Scaled + 0.5));
-}
-
-std::int64_t Cross(Point A, Point B, Point P)
-{
-    return (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
-}
-
-// Top: horizontal with the triangle below, which for clockwise order means running right.
-// Left: the triangle to its right, which means running up the screen.
-bool TopOrLeft(Point A, Point B)
-{
-    return (A.Y == B.Y && B.X > A.X) || B.Y < A.Y;
-}
-
-bool Inside(std::int64_t W, Point A, Point B)
-{
-    return W > 0 || (W == 0 && TopOrLeft(A, B));
-}
-
-std::int64_t FloorDiv(Int128 N, Int128 D)
-{
-    Int128 Q = N / D;
-    if (N % D != 0 && (N < 0) != (D < 0))
-        --Q;
-    return static_cast<std::int64_t>(Q);
+    return rasterrules::Snap(std::clamp(double{Coordinate} * Size, -8388608.0, 8388608.0));
 }
 
 int Address(std::int64_t Q, int Size, raster::AddressMode Mode)
 {
     switch (Mode) {
     case raster::AddressMode::Wrap:
-        return static_cast<int>(((Q % Size) + Size) % Size);
+        return rasterrules::Wrap(Q, Size);
     case raster::AddressMode::Mirror: {
         const std::int64_t M = ((Q % (2 * Size)) + 2 * Size) % (2 * Size);
         return static_cast<int>(M < Size ? M : 2 * Size - 1 - M);
@@ -86,7 +55,8 @@ bool Prepare(int Width, int Height, const raster::DrawState& State, const raster
     if (AllBelow || AllAbove)
         return false;
     for (int K = 0; K < 3; ++K) {
-        Out.P[K] = {Snap((double{V[K]->X} + 1.0) * (Width * 0.5)), Snap((1.0 - double{V[K]->Y}) * (Height * 0.5))};
+        Out.P[K] = {rasterrules::Snap(rasterrules::ScreenX(V[K]->X, Width)),
+                    rasterrules::Snap(rasterrules::ScreenY(V[K]->Y, Height))};
         Out.Z[K] = V[K]->Z;
     }
     Out.Area = Cross(Out.P[0], Out.P[1], Out.P[2]);
@@ -120,7 +90,7 @@ bool Weights(const Snapped& S, int X, int Y, std::int64_t (&W)[3])
 
 std::uint32_t Blend8(std::uint32_t Source, std::uint32_t Dest, std::uint32_t Alpha)
 {
-    return (Source * Alpha + Dest * (255 - Alpha) + 127) / 255;
+    return rasterrules::BlendChannel(Source, Dest, Alpha, 8);
 }
 
 namespace {
@@ -146,10 +116,8 @@ std::uint32_t Blend16(raster::PixelFormat Format, std::uint32_t Texel, std::uint
     std::uint32_t Blended = 0;
     int From = 16;
     for (const Channel16& C : ChannelsOf(Format)) {
-        const double Steps = (1u << C.Bits) - 1;
-        const double Dest = ((Stored >> C.Shift) & ((1u << C.Bits) - 1)) * 255.0 / Steps;
-        const double Exact = (((Texel >> From) & 255) * double(Alpha) + Dest * (255.0 - Alpha)) / 255.0;
-        Blended |= static_cast<std::uint32_t>(std::floor(Exact * Steps / 255.0 + 0.5)) << C.Shift;
+        const std::uint32_t Dest = (Stored >> C.Shift) & ((1u << C.Bits) - 1);
+        Blended |= rasterrules::BlendChannel((Texel >> From) & 255, Dest, Alpha, C.Bits) << C.Shift;
         From -= 8;
     }
     return Blended;
@@ -177,9 +145,8 @@ std::uint32_t Narrow16(raster::PixelFormat Format, std::uint32_t Colour)
     std::uint32_t Stored = 0;
     int From = 16;
     for (const Channel16& C : ChannelsOf(Format)) {
-        const double Steps = (1u << C.Bits) - 1;
-        const auto Value = static_cast<std::uint32_t>(std::floor(((Colour >> From) & 255) * Steps / 255.0 + 0.5));
-        Stored |= Value << C.Shift;
+        // Narrowing is the blend of an opaque texel.
+        Stored |= rasterrules::BlendChannel((Colour >> From) & 255, 0, 255, C.Bits) << C.Shift;
         From -= 8;
     }
     return Stored;
@@ -234,8 +201,8 @@ void DrawTriangle(Canvas& Dest, const TexelGrid* Texture, const raster::DrawStat
                 NV += Int128{W[K]} * TV[K];
             }
             const Int128 Den = Int128{S.Area} * 256;
-            const int Col = Address(FloorDiv(NU, Den), Tex.Width, State.AddressU);
-            const int Row = Address(FloorDiv(NV, Den), Tex.Height, State.AddressV);
+            const int Col = Address(rasterrules::FloorDiv(NU, Den), Tex.Width, State.AddressU);
+            const int Row = Address(rasterrules::FloorDiv(NV, Den), Tex.Height, State.AddressV);
             const std::uint32_t Texel = Tex.At(Col, Row);
             const std::uint32_t Alpha = Texel >> 24;
 

@@ -3,6 +3,7 @@
 #include "TestBinding.h"
 
 #include <AllocationCounter.h>
+#include <BmpBuilder.h>
 #include <MainForm.h>
 #include <PlatformTesting.h>
 #include <School.h>
@@ -16,10 +17,10 @@ TEST(FrameAllocationTest, AFrameAllocatesNothing)
 {
     // A 2x2 picture is enough: what is counted is the frame, not the fish's look.
     const testsupport::TemporaryFolder Folder("fishtank-alloc");
-    const unsigned char Bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
-                                 0,   0,   1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 0,   0,   0, 0, 0, 0, 9, 9, 9, 0, 255, 0, 0, 0, 0, 255, 0, 7, 7, 7, 0, 0};
-    const std::string File = Folder.Write("fish.bmp", Bmp, sizeof Bmp);
+    const std::vector<std::uint8_t> Bmp = testsupport::EncodeBmp(testsupport::Bmp24(2, 2, [](int X, int Y) {
+        return X == Y ? testsupport::Rgb{0, 255, 0} : testsupport::Rgb{9, 9, 9};
+    }));
+    const std::string File = Folder.Write("fish.bmp", Bmp.data(), Bmp.size());
 
     DWORD Tick = 5000;
     platformtesting::SetTickSource([&] { return Tick; });

@@ -2,6 +2,7 @@
 #include "RecordingDevice.h"
 #include "TestBinding.h"
 
+#include <BmpBuilder.h>
 #include <ErrorText.h>
 #include <MainForm.h>
 #include <PlatformTesting.h>
@@ -12,7 +13,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 
@@ -20,40 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb
-{
-    BYTE R, G, B;
-};
-
-// Writes a bottom-up 24-bit BMP; Pixel(x, y) counts y from the top.
-void WriteBmp(const fs::path& Path, int Width, int Height, const std::function<Rgb(int, int)>& Pixel)
-{
-    const int RowBytes = (Width * 3 + 3) & ~3;
-    const uint32_t DataBytes = uint32_t(RowBytes * Height);
-    std::vector<unsigned char> File(54 + DataBytes, 0);
-    auto Put32 = [&](size_t At, uint32_t V) { std::memcpy(&File[At], &V, 4); };
-    auto Put16 = [&](size_t At, uint16_t V) { std::memcpy(&File[At], &V, 2); };
-    File[0] = 'B';
-    File[1] = 'M';
-    Put32(2, uint32_t(File.size()));
-    Put32(10, 54);
-    Put32(14, 40);
-    Put32(18, uint32_t(Width));
-    Put32(22, uint32_t(Height));
-    Put16(26, 1);
-    Put16(28, 24);
-    Put32(34, DataBytes);
-    for (int y = 0; y < Height; ++y) {
-        unsigned char* Row = &File[54 + size_t(RowBytes) * size_t(Height - 1 - y)];
-        for (int x = 0; x < Width; ++x) {
-            Rgb C = Pixel(x, y);
-            Row[x * 3 + 0] = C.B;
-            Row[x * 3 + 1] = C.G;
-            Row[x * 3 + 2] = C.R;
-        }
-    }
-    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(File.data()), std::streamsize(File.size()));
-}
+using testsupport::Rgb;
 
 class FishTest : public ::testing::Test
 {
@@ -86,9 +53,8 @@ protected:
 
     std::string Bitmap(const std::string& Name, int Width, int Height, const std::function<Rgb(int, int)>& Pixel)
     {
-        fs::path Path = Folder / Name;
-        WriteBmp(Path, Width, Height, Pixel);
-        return Path.string();
+        const std::vector<std::uint8_t> Bytes = testsupport::EncodeBmp(testsupport::Bmp24(Width, Height, Pixel));
+        return Folder.Write(Name, Bytes.data(), Bytes.size());
     }
 
     // Level 0 of a fish's texture, row by row as the runtime holds it.

@@ -3,6 +3,7 @@
 #include "RecordingDevice.h"
 #include "TestBinding.h"
 
+#include <BmpBuilder.h>
 #include <ErrorText.h>
 #include <MainForm.h>
 #include <PlatformTesting.h>
@@ -82,13 +83,12 @@ protected:
         return Fishes[Slot].get();
     }
 
-    // A 1x1 24-bit BMP, for fish whose picture does not matter.
+    // A 1x1 BMP, for fish whose picture does not matter.
     std::string BlankBitmapPath() const
     {
-        static const unsigned char Bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
-                                              0,   0,   1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0,
-                                              0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 0};
-        return Folder.Write("blank.bmp", Bytes, sizeof Bytes);
+        const std::vector<std::uint8_t> Bytes =
+            testsupport::EncodeBmp(testsupport::Bmp24(1, 1, [](int, int) { return testsupport::Rgb{9, 9, 9}; }));
+        return Folder.Write("blank.bmp", Bytes.data(), Bytes.size());
     }
 
     testsupport::TemporaryFolder Folder{"fishtank-system"};
@@ -283,17 +283,21 @@ TEST_F(MainWindowTest, RenderFlagFollowsActivationMinimiseAndRestore)
 
 TEST_F(MainWindowTest, EscapeClosesAndOtherKeysDoNothing)
 {
-    // Only the key decides; modifier keys are ignored.
+    // This window is not the application's main one, so closing it hides it (the main
+    // one ends the program, which the end-to-end tests see). Only the key decides;
+    // modifier keys are ignored.
+    frmD3D->Show();
+    ASSERT_TRUE(frmD3D->Visible());
     for (WORD Key : {WORD('A'), WORD(VK_RETURN), WORD(VK_SPACE), WORD(0x1C), WORD(0x1A)}) {
         WORD Pressed = Key;
         frmD3D->FormKeyDown(frmD3D, Pressed, ssShift | ssCtrl);
         EXPECT_EQ(Pressed, Key);
-        EXPECT_FALSE(platformtesting::CloseRequested(frmD3D));
+        EXPECT_TRUE(frmD3D->Visible());
     }
     WORD Escape = VK_ESCAPE;
     frmD3D->FormKeyDown(frmD3D, Escape, ssAlt);
     EXPECT_EQ(Escape, VK_ESCAPE);
-    EXPECT_TRUE(platformtesting::CloseRequested(frmD3D));
+    EXPECT_FALSE(frmD3D->Visible());
 }
 
 TEST_F(MainWindowTest, RenderWithoutADeviceFailsWithoutACall)
@@ -373,20 +377,35 @@ TEST_F(MainWindowTest, AFailedLockLeavesOnlyThatFishOut)
     Fishes[0].reset();
 }
 
-TEST_F(MainWindowTest, DrawWritesTheQuadAsSinglePrecisionSums)
+TEST_F(MainWindowTest, DrawWritesTheFishSquareWithItsTextureUpright)
 {
+    // The corners the device gets, in strip order: lower left, upper left, lower right,
+    // upper right, each as the single-precision number it must be. The last fish is
+    // one where adding X to -0.5 + Size differs from adding -0.5 to X + Size.
+    const struct
+    {
+        float X, Y, Size;
+        float Left, Bottom, Right, Top;
+    } Cases[] = {
+        {0.25f, -0.25f, 0.75f, -0.25f, -0.75f, 0.5f, 0.0f},
+        // Turning beyond the right bound: wholly right of the view.
+        {1.5f, 0.0f, 0.99f, 1.0f, -0.5f, 0x1.fd70a4p+0f, 0x1.f5c29p-2f},
+        {-0.147f, -0.147f, 0.4f, -0x1.4b4396p-1f, -0x1.4b4396p-1f, -0x1.f9db22p-3f, -0x1.f9db22p-3f},
+    };
     UseRecordingDevice();
-    const float X = 0.3f, Y = -0.17f, Size = 0.83f;
-    TFish* Fish = PlaceFish(0, "Texture0", X, Y, Size);
-    Fish->Draw();
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.X);
+        TFish* Fish = PlaceFish(0, "Texture0", Case.X, Case.Y, Case.Size);
+        Fish->Draw();
 
-    FishVertex Quad[4];
-    std::memcpy(Quad, Buffer()->Bytes, sizeof(Quad));
-    const float Left = -0.5f + X, Bottom = -0.5f + Y;
-    const float Right = (-0.5f + Size) + X, Top = (-0.5f + Size) + Y;
-    const FishVertex Expected[4] = {
-        {Left, Bottom, 0, 0, 0}, {Left, Top, 0, 0, 1}, {Right, Bottom, 0, 1, 0}, {Right, Top, 0, 1, 1}};
-    EXPECT_EQ(std::memcmp(Quad, Expected, sizeof(Quad)), 0);
+        FishVertex Quad[4];
+        std::memcpy(Quad, Buffer()->Bytes, sizeof(Quad));
+        const FishVertex Expected[4] = {{Case.Left, Case.Bottom, 0, 0, 0},
+                                        {Case.Left, Case.Top, 0, 0, 1},
+                                        {Case.Right, Case.Bottom, 0, 1, 0},
+                                        {Case.Right, Case.Top, 0, 1, 1}};
+        EXPECT_EQ(std::memcmp(Quad, Expected, sizeof(Quad)), 0);
+    }
     Fishes[0].reset();
 }
 

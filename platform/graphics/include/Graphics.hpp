@@ -81,11 +81,10 @@ public:
     int Height() const { return FHeight; }
     // A new size keeps the pixels that stay inside; new pixels are black.
     void SetSize(int AWidth, int AHeight);
-    void SetWidth(int AWidth) { SetSize(AWidth, FHeight); }
-    void SetHeight(int AHeight) { SetSize(FWidth, AHeight); }
     bool Empty() const { return FWidth == 0 || FHeight == 0; }
 
     TCanvas* Canvas() { return &FCanvas; }
+    const TCanvas* Canvas() const { return &FCanvas; }
 
     // Row-major from the top row, one 0x00RRGGBB value a pixel.
     const std::vector<std::uint32_t>& Pixels() const { return FPixels; }

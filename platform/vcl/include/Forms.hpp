@@ -83,8 +83,6 @@ public:
     void Hide();
     // Ends the application when this is its main form, hides the form otherwise.
     void Close();
-    // Whether Close has been called on this form.
-    bool CloseRequested() const { return FCloseRequested; }
 
     void AfterConstruction() override;
     void BeforeDestruction() override;
@@ -101,7 +99,6 @@ private:
     bool FVisible = false;
     bool FShown = false;
     bool FActivated = false;
-    bool FCloseRequested = false;
     bool FFramePending = false; // shown, but the desktop's frame not yet fitted
 };
 
@@ -139,7 +136,6 @@ public:
     // it polls again at once.
     void Run();
     void Terminate() { FTerminated = true; }
-    bool Terminated() const { return FTerminated; }
 
     // Handles every message waiting, without idling and without waiting.
     void ProcessMessages();

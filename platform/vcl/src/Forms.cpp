@@ -132,7 +132,6 @@ void TForm::Hide()
 
 void TForm::Close()
 {
-    FCloseRequested = true;
     if (Application && Application->FMainForm == this)
         Application->Terminate();
     else

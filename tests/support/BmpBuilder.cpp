@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace testsupport {
+
 void PutU16(std::vector<std::uint8_t>& Bytes, std::size_t At, std::uint32_t Value)
 {
     if (Bytes.size() < At + 2)
@@ -33,6 +35,7 @@ std::vector<std::uint8_t> EncodeBmp(const BmpDesc& Desc)
         PutU16(Bytes, 26, Desc.Planes);
         PutU16(Bytes, 28, Desc.BitCount);
         PutU32(Bytes, 30, Desc.Compression);
+        PutU32(Bytes, 34, Desc.ImageSize);
         PutU32(Bytes, 46, Desc.ColorsUsed);
     }
     for (std::size_t i = 0; i < Desc.Masks.size(); ++i)
@@ -50,3 +53,24 @@ std::vector<std::uint8_t> EncodeBmp(const BmpDesc& Desc)
     PutU32(Bytes, 2, std::uint32_t(Bytes.size()));
     return Bytes;
 }
+
+BmpDesc Bmp24(int Width, int Height, const std::function<Rgb(int X, int Y)>& Pixel)
+{
+    BmpDesc Desc;
+    Desc.Width = Width;
+    Desc.Height = Height;
+    const std::size_t RowBytes = (std::size_t(Width) * 3 + 3) & ~std::size_t{3};
+    Desc.Data.assign(RowBytes * std::size_t(Height), 0);
+    for (int Y = 0; Y < Height; ++Y) {
+        std::uint8_t* Row = &Desc.Data[RowBytes * std::size_t(Height - 1 - Y)];
+        for (int X = 0; X < Width; ++X) {
+            const Rgb Colour = Pixel(X, Y);
+            Row[3 * X] = Colour.B;
+            Row[3 * X + 1] = Colour.G;
+            Row[3 * X + 2] = Colour.R;
+        }
+    }
+    return Desc;
+}
+
+} // namespace testsupport

@@ -1,23 +1,23 @@
-// The scene program: fishtank's own drawing over scenes made to show where two Direct3D 8
+// The shot program: fishtank's own drawing in shots made to show where two Direct3D 8
 // runtimes differ, each frame read back through Direct3D and written as a file. One
 // source for both builds: on Linux it loads our D3d8.so, on Windows the system's
 // D3d8.dll, by name, as the program does.
 //
-//   fishtank_scenes FOLDER [X1R5G5B5]
+//   fishtank_shots FOLDER [X1R5G5B5]
 //
-// It runs where the four fish pictures are and writes into FOLDER, for each scene, its
+// It runs where the four fish pictures are and writes into FOLDER, for each shot, its
 // frame (Frame.h) and what it drew (Drawing.h: NAME.drawing and the texels of its textures),
-// and the list of scenes, scenes.txt: a line a scene, "name group alpha window", alpha
+// and the list of shots, shots.txt: a line a shot, "name group alpha window", alpha
 // "binary" or "graded" (whether its textures hold only the alpha values 0 and 255),
 // window "window" when what Present shows matters and "-" when not.
-// After a window scene is presented the caption becomes "NAME shown" and the program
+// After a window shot is presented the caption becomes "NAME shown" and the program
 // waits, the frame on the screen, until FOLDER/NAME.seen exists.
 //
 // The fish are the program's own: built by TFish from the pictures (Mirror too), drawn
 // by TFish::Draw through the program's vertex buffer (InitVB), in frames laid out as
 // Render lays them out, with a cyan clear. What differs from the program is the device:
 // its back buffer is lockable, so the frame can be read between EndScene and Present;
-// its size is the scene's, not the client area's; and with X1R5G5B5 its format is that,
+// its size is the shot's, not the client area's; and with X1R5G5B5 its format is that,
 // whatever the desktop's.
 #include "Frame.h"
 #include "Drawing.h"
@@ -25,6 +25,7 @@
 #include <Direct3D8Library.h>
 #include <ErrorText.h>
 #include <MainForm.h>
+#include <ProgramDevice.h>
 #include <School.h>
 #include <Scene.h>
 
@@ -51,11 +52,7 @@ namespace fs = std::filesystem;
 using fidelity::Frame;
 using fidelity::FrameFormat;
 
-// The program's own SDK version, for the device made as InitD3D makes it; the frame's
-// clear colour is the program's too (Scene.h).
-constexpr UINT Direct3DSDKVersion = 120;
-
-// The client area every scene presents into, on any desktop and either platform.
+// The client area every shot presents into, on any desktop and either platform.
 constexpr int ClientWidth = 300;
 constexpr int ClientHeight = 300;
 
@@ -77,7 +74,7 @@ void Check(const char* Step, HRESULT Code)
         throw Failure(Step, Code);
 }
 
-// A pixel of the scenes' square back buffer is 2 / Square clip-space units wide.
+// A pixel of the shots' square back buffer is 2 / Square clip-space units wide.
 constexpr UINT Square = 256;
 constexpr float Pixel = 2.0f / Square;
 
@@ -124,12 +121,12 @@ fidelity::Texels ReadTexels(IDirect3DTexture8* Texture)
     return Read;
 }
 
-// What one scene draws, in order, and frees when done: fish made by the program's TFish
+// What one shot draws, in order, and frees when done: fish made by the program's TFish
 // and drawn by TFish::Draw, the program's school, and quads of any shape.
-class Scene
+class Shot
 {
 public:
-    ~Scene()
+    ~Shot()
     {
         // The textures go before the device that made them.
         FFish.clear();
@@ -172,16 +169,12 @@ public:
 
     // A quad of any shape with Of's texture, drawn as a strip of two triangles (corners
     // in strip order) as TFish::Draw draws its own.
-    void Quad(const TFish& Of, const FishVertex (&Corners)[4])
+    void Quad(const TFish& Of, const FishVertex (&Corners)[FishQuadVertices])
     {
-        std::array<FishVertex, 4> Copy;
-        std::copy(std::begin(Corners), std::end(Corners), Copy.begin());
         IDirect3DTexture8* Texture = Of.Texture.Get();
-        FSteps.push_back({[Copy, Texture] {
-                              BYTE* Data;
-                              Check("Lock", frmD3D->VertexBuffer->Lock(0, FishQuadBytes, &Data, 0));
-                              std::memcpy(Data, Copy.data(), FishQuadBytes);
-                              frmD3D->VertexBuffer->Unlock();
+        // The corners are captured by copy, the array with them.
+        FSteps.push_back({[Corners, Texture] {
+                              Check("Lock", WriteQuad(frmD3D->VertexBuffer.Get(), Corners));
                               DrawBlendedQuad(frmD3D->D3DDevice.Get(), Texture);
                           },
                           Texture});
@@ -213,7 +206,7 @@ private:
     std::vector<Step> FSteps;
 };
 
-struct SceneDesc
+struct ShotDesc
 {
     std::string Name;
     std::string Group;
@@ -221,7 +214,7 @@ struct SceneDesc
     UINT Height = Square;
     bool GradedAlpha = false;
     bool Window = false; // what Present shows is compared too
-    std::function<void(Scene&)> Build;
+    std::function<void(Shot&)> Build;
 };
 
 // A turn whose cosine and sine are the exact fractions A / C and B / C of a Pythagorean
@@ -307,28 +300,28 @@ float YForTop(double Top, float Size)
     return static_cast<float>(1.0 - Top * Pixel + 0.5 - Size);
 }
 
-std::vector<SceneDesc> Scenes()
+std::vector<ShotDesc> Shots()
 {
-    std::vector<SceneDesc> List;
-    const auto Add = [&List](SceneDesc Desc) { List.push_back(std::move(Desc)); };
+    std::vector<ShotDesc> List;
+    const auto Add = [&List](ShotDesc Desc) { List.push_back(std::move(Desc)); };
 
     // fishtank's own school, as it starts and after it has swum a while (fish turn and
     // mirror), in the program's own window size.
     for (const std::uint64_t Seed : {1u, 2u, 3u, 20251216u})
         for (const int Moves : {0, 30}) {
             Add({"school-" + std::to_string(Seed) + "-" + std::to_string(Moves), "school", 308, 327, false, false,
-                 [Seed, Moves](Scene& S) { S.School(Seed, Moves); }});
+                 [Seed, Moves](Shot& S) { S.School(Seed, Moves); }});
         }
 
     // One fish stepped across a pixel in sixteenths, sideways and downwards; 128 texels
     // over 96 pixels, so texel edges fall everywhere between pixel centres.
     for (int Step = 0; Step < 16; ++Step) {
         const double Sub = Step / 16.0;
-        Add({"subpixel-x-" + std::to_string(Step), "subpixel-x", Square, Square, false, false, [Sub](Scene& S) {
+        Add({"subpixel-x-" + std::to_string(Step), "subpixel-x", Square, Square, false, false, [Sub](Shot& S) {
                  S.Fish(0, XForLeft(80 + Sub), YForTop(80, 0.75f), 0.75f);
                  S.Fish(1, XForLeft(20 + Sub), YForTop(190, 0.25f), 0.25f, true);
              }});
-        Add({"subpixel-y-" + std::to_string(Step), "subpixel-y", Square, Square, false, false, [Sub](Scene& S) {
+        Add({"subpixel-y-" + std::to_string(Step), "subpixel-y", Square, Square, false, false, [Sub](Shot& S) {
                  S.Fish(2, XForLeft(80), YForTop(80 + Sub, 0.75f), 0.75f);
                  S.Fish(3, XForLeft(190), YForTop(20 + Sub, 0.25f), 0.25f, true);
              }});
@@ -338,13 +331,13 @@ std::vector<SceneDesc> Scenes()
     // pixel and at two, mirrored and not.
     for (const bool Mirrored : {false, true}) {
         const std::string Suffix = Mirrored ? "-mirrored" : "";
-        Add({"centres-1to1" + Suffix, "centres", Square, Square, false, false, [Mirrored](Scene& S) {
+        Add({"centres-1to1" + Suffix, "centres", Square, Square, false, false, [Mirrored](Shot& S) {
                  S.Fish(0, XForLeft(64), YForTop(64, 1.0f), 1.0f, Mirrored);
              }});
-        Add({"between-1to1" + Suffix, "centres", Square, Square, false, false, [Mirrored](Scene& S) {
+        Add({"between-1to1" + Suffix, "centres", Square, Square, false, false, [Mirrored](Shot& S) {
                  S.Fish(1, XForLeft(63.5), YForTop(63.5, 1.0f), 1.0f, Mirrored);
              }});
-        Add({"centres-2to1" + Suffix, "centres", Square, Square, false, false, [Mirrored](Scene& S) {
+        Add({"centres-2to1" + Suffix, "centres", Square, Square, false, false, [Mirrored](Shot& S) {
                  S.Fish(2, XForLeft(10), YForTop(10, 0.5f), 0.5f, Mirrored);
                  S.Fish(3, XForLeft(100.5), YForTop(100.5, 0.5f), 0.5f, Mirrored);
                  S.Fish(0, XForLeft(180), YForTop(30.5, 0.5f), 0.5f, !Mirrored);
@@ -354,14 +347,14 @@ std::vector<SceneDesc> Scenes()
     // An opaque texture with every edge on pixel centres: the sprites' clear borders hide
     // which centres the top-left rule covers, and this shows them. 128 texels over 100,
     // 60 and 20 pixels, so that few samples inside fall on texel edges.
-    Add({"centres-opaque", "centres", Square, Square, false, false, [](Scene& S) {
+    Add({"centres-opaque", "centres", Square, Square, false, false, [](Shot& S) {
              Retexture(S.Fish(0, XForLeft(10), YForTop(10, 100 * Pixel), 100 * Pixel), EveryValue);
              Retexture(S.Fish(1, XForLeft(150), YForTop(20, 60 * Pixel), 60 * Pixel, true), EveryValue);
              Retexture(S.Fish(2, XForLeft(150), YForTop(150, 20 * Pixel), 20 * Pixel), EveryValue);
          }});
 
     // Fish of one to three pixels, on pixel centres and off them.
-    Add({"tiny", "tiny", Square, Square, false, false, [](Scene& S) {
+    Add({"tiny", "tiny", Square, Square, false, false, [](Shot& S) {
              for (int Size = 1; Size <= 3; ++Size)
                  for (int Offset = 0; Offset < 8; ++Offset) {
                      const double At = 10 + 30 * Offset + Offset / 8.0;
@@ -377,7 +370,7 @@ std::vector<SceneDesc> Scenes()
         for (const double Sub : {0.0, 0.5, 0.3125}) {
             const float Size = static_cast<float>(Times * SpriteSize) * Pixel;
             const std::string Name = "magnified-" + std::to_string(Times) + "x-" + std::to_string(int(Sub * 16));
-            Add({Name, "magnified", Square, Square, false, false, [Size, Sub, Times](Scene& S) {
+            Add({Name, "magnified", Square, Square, false, false, [Size, Sub, Times](Shot& S) {
                      S.Fish(Times == 8 ? 0 : 1, XForLeft(-Times * 40 + Sub), YForTop(-Times * 50 + Sub, Size), Size,
                             Sub > 0.4);
                  }});
@@ -385,12 +378,12 @@ std::vector<SceneDesc> Scenes()
 
     // Every value of every channel, one texel a pixel, each texel's centre on a pixel
     // centre: nothing but narrowing to the target's channels.
-    Add({"narrowing", "narrowing", Square, Square, false, false, [](Scene& S) {
+    Add({"narrowing", "narrowing", Square, Square, false, false, [](Shot& S) {
              Retexture(S.Fish(0, XForLeft(63.5), YForTop(63.5, 1.0f), 1.0f), EveryValue);
          }});
 
     // Partly off each side and each corner of the target, and wholly off it.
-    Add({"off-target", "off-target", Square, Square, false, false, [](Scene& S) {
+    Add({"off-target", "off-target", Square, Square, false, false, [](Shot& S) {
              S.Fish(0, XForLeft(-40), YForTop(60, 0.75f), 0.75f);
              S.Fish(1, XForLeft(200.25), YForTop(100, 0.75f), 0.75f, true);
              S.Fish(2, XForLeft(80), YForTop(-50.5, 0.75f), 0.75f);
@@ -405,7 +398,7 @@ std::vector<SceneDesc> Scenes()
          }});
 
     // Many fish over each other, in the program's window size.
-    Add({"many", "many", 308, 327, false, false, [](Scene& S) {
+    Add({"many", "many", 308, 327, false, false, [](Shot& S) {
              SetRandSeed(7);
              for (int N = 0; N < 200; ++N) {
                  const int Kind = Random(FishKindCount);
@@ -417,7 +410,7 @@ std::vector<SceneDesc> Scenes()
          }});
 
     // Turned quads: the general path, with texturing that moves along both axes.
-    Add({"rotated", "rotated", Square, Square, false, false, [](Scene& S) {
+    Add({"rotated", "rotated", Square, Square, false, false, [](Shot& S) {
              const Turn Turns[] = {{9999, 200, 10001}, {24, 7, 25}, {4, 3, 5},    {3, 4, 5},     {0, 1, 1},
                                    {-3, 4, 5},        {-1, 0, 1},  {-12, -5, 13}, {0, -1, 1},    {15, -8, 17}};
              for (int N = 0; N < 10; ++N) {
@@ -427,7 +420,7 @@ std::vector<SceneDesc> Scenes()
                  S.Quad(Source, Corners);
              }
          }});
-    Add({"rotated-large", "rotated", Square, Square, false, false, [](Scene& S) {
+    Add({"rotated-large", "rotated", Square, Square, false, false, [](Shot& S) {
              const TFish& First = S.Sprite(2);
              const TFish& Second = S.Sprite(3, true);
              FishVertex Corners[4];
@@ -439,14 +432,14 @@ std::vector<SceneDesc> Scenes()
 
     // Alpha between 0 and 255, over the clear and over other fish, placed so that no pixel
     // centre samples on a texel edge: only the blend can differ.
-    Add({"graded-alpha", "graded-alpha", Square, Square, true, false, [](Scene& S) {
+    Add({"graded-alpha", "graded-alpha", Square, Square, true, false, [](Shot& S) {
              S.Fish(0, XForLeft(9.5), YForTop(9.5, 1.0f), 1.0f);
              Retexture(S.Fish(1, XForLeft(60.5), YForTop(40.5, 1.0f), 1.0f, true), GradedFish);
              Retexture(S.Fish(3, XForLeft(100.5), YForTop(110.5, 1.0f), 1.0f), GradedFish);
              Retexture(S.Fish(2, XForLeft(5.375), YForTop(150.875, 0.75f), 0.75f), GradedFish);
          }});
     // A ramp through every alpha and every channel value, over the clear and over a fish.
-    Add({"graded-ramp", "graded-alpha", Square, Square, true, false, [](Scene& S) {
+    Add({"graded-ramp", "graded-alpha", Square, Square, true, false, [](Shot& S) {
              S.Fish(2, XForLeft(127.5), YForTop(-0.5, 1.0f), 1.0f);
              Retexture(S.Fish(0, XForLeft(-0.5), YForTop(-0.5, 1.0f), 1.0f), Ramp);
              Retexture(S.Fish(0, XForLeft(127.5), YForTop(-0.5, 1.0f), 1.0f), Ramp);
@@ -454,8 +447,8 @@ std::vector<SceneDesc> Scenes()
          }});
 
     // The client area is another size than the back buffer: Present stretches.
-    Add({"stretch-up", "stretch", 200, 130, false, true, [](Scene& S) { S.School(1, 0); }});
-    Add({"stretch-down", "stretch", 420, 390, false, true, [](Scene& S) { S.School(2, 0); }});
+    Add({"stretch-up", "stretch", 200, 130, false, true, [](Shot& S) { S.School(1, 0); }});
+    Add({"stretch-down", "stretch", 420, 390, false, true, [](Shot& S) { S.School(2, 0); }});
     return List;
 }
 
@@ -477,32 +470,27 @@ FrameFormat FrameFormatOf(D3DFORMAT Format)
     case D3DFMT_A1R5G5B5:
         return FrameFormat::X1R5G5B5;
     default:
-        throw Failure("the back buffer's format " + std::to_string(Format) + " is none the scenes read");
+        throw Failure("the back buffer's format " + std::to_string(Format) + " is none the shots read");
     }
 }
 
-// The main window's device for scenes of one back buffer size, as InitD3D makes it but
-// for the back buffer, and the program's vertex buffer on it (InitVB).
+// The main window's device for shots of one back buffer size, made by InitD3D's own
+// code with the back buffer changed as the shots need it, and the program's vertex
+// buffer on it (InitVB).
 void MakeDevice(const Options& Run, UINT Width, UINT Height)
 {
     frmD3D->Cleanup();
     frmD3D->D3D.Reset(CreateDirect3D8(Direct3DSDKVersion));
     if (!frmD3D->D3D)
         throw Failure("Direct3DCreate8 gave no Direct3D object");
-    D3DDISPLAYMODE Mode;
-    Check("GetAdapterDisplayMode", frmD3D->D3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode));
-
     D3DPRESENT_PARAMETERS Params;
-    ZeroMemory(&Params, sizeof(Params));
+    Check("GetAdapterDisplayMode", GetPresentParameters(frmD3D->D3D.Get(), Params));
     Params.BackBufferWidth = Width;
     Params.BackBufferHeight = Height;
-    Params.BackBufferFormat = Run.X1R5G5B5 ? D3DFMT_X1R5G5B5 : Mode.Format;
-    Params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    Params.Windowed = TRUE;
+    if (Run.X1R5G5B5)
+        Params.BackBufferFormat = D3DFMT_X1R5G5B5;
     Params.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    Check("CreateDevice",
-          frmD3D->D3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, frmD3D->Handle(),
-                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Params, frmD3D->D3DDevice.Out()));
+    Check("CreateDevice", CreateWindowedDevice(frmD3D->D3D.Get(), frmD3D->Handle(), Params, frmD3D->D3DDevice.Out()));
     Check("InitVB", frmD3D->InitVB());
 }
 
@@ -537,7 +525,7 @@ Frame ReadBackBuffer(IDirect3DDevice8* Device)
 
 // A frame laid out as Render lays it out, read back between EndScene and Present; with
 // Noted, what it drew too.
-Frame DrawFrame(const Scene& Drawn, Record* Noted = nullptr)
+Frame DrawFrame(const Shot& Drawn, Record* Noted = nullptr)
 {
     IDirect3DDevice8* Device = frmD3D->D3DDevice.Get();
     Check("Clear", Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColour, 0.0f, 0));
@@ -555,7 +543,7 @@ Frame DrawFrame(const Scene& Drawn, Record* Noted = nullptr)
 // and presented again and again meanwhile: a runtime may put a presented frame on the
 // screen only later, and handling messages (so that the caption reaches the desktop)
 // may paint the window.
-void ShowUntilSeen(const Options& Run, const std::string& Name, const Scene& Drawn)
+void ShowUntilSeen(const Options& Run, const std::string& Name, const Shot& Drawn)
 {
     frmD3D->SetCaption(Name + " shown");
     const fs::path Seen = Run.Folder / (Name + ".seen");
@@ -577,16 +565,10 @@ void MeasureClient(TForm& Form, int& Width, int& Height)
     TComInterface<IDirect3D8> Direct3D(CreateDirect3D8(Direct3DSDKVersion));
     if (!Direct3D)
         throw Failure("Direct3DCreate8 gave no Direct3D object");
-    D3DDISPLAYMODE Mode;
-    Check("GetAdapterDisplayMode", Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &Mode));
     D3DPRESENT_PARAMETERS Params;
-    ZeroMemory(&Params, sizeof(Params));
-    Params.BackBufferFormat = Mode.Format;
-    Params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    Params.Windowed = TRUE;
+    Check("GetAdapterDisplayMode", GetPresentParameters(Direct3D.Get(), Params));
     TComInterface<IDirect3DDevice8> Device;
-    Check("CreateDevice", Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Form.Handle(),
-                                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Params, Device.Out()));
+    Check("CreateDevice", CreateWindowedDevice(Direct3D.Get(), Form.Handle(), Params, Device.Out()));
     Width = static_cast<int>(Params.BackBufferWidth);
     Height = static_cast<int>(Params.BackBufferHeight);
 }
@@ -615,14 +597,14 @@ void MakeMainWindow()
         throw Failure("the client area is " + std::to_string(Width) + " x " + std::to_string(Height));
 }
 
-int RunScenes(const Options& Run)
+int RunShots(const Options& Run)
 {
     MakeMainWindow();
-    std::ofstream Index(Run.Folder / "scenes.txt");
+    std::ofstream Index(Run.Folder / "shots.txt");
     UINT Width = 0;
     UINT Height = 0;
     std::set<std::string> Saved; // the texels written so far
-    for (const SceneDesc& Desc : Scenes()) {
+    for (const ShotDesc& Desc : Shots()) {
         Application->ProcessMessages();
         // A device of another size only where the size changes: making one is slow on
         // some runtimes.
@@ -631,7 +613,7 @@ int RunScenes(const Options& Run)
             Width = Desc.Width;
             Height = Desc.Height;
         }
-        Scene Drawn;
+        Shot Drawn;
         Desc.Build(Drawn);
         Record Noted;
         if (!fidelity::SaveFrame(DrawFrame(Drawn, &Noted), (Run.Folder / (Desc.Name + ".bmp")).string()) ||
@@ -672,7 +654,7 @@ int main(int argc, char** argv)
     Application->Initialize();
     int Status = 1;
     try {
-        Status = RunScenes(Run);
+        Status = RunShots(Run);
     } catch (const std::exception& E) {
         std::fprintf(stderr, "%s\n", E.what());
     }
