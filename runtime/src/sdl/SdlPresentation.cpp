@@ -33,8 +33,9 @@ struct Presenter
     std::uint32_t ChainWindow = 0;
     int ChainWidth = 0;
     int ChainHeight = 0;
-    // Whether the chain's window lost what it showed since the last present.
-    bool Exposed = false;
+    // Whether the chain's window may show something other than the chain's last put:
+    // it lost what it showed (uncovered, restored), or a frame went SDL's way into it.
+    bool Stale = false;
 };
 
 namespace {
@@ -89,7 +90,7 @@ int NoteExposed(void* Data, SDL_Event* Event)
     auto* Target = static_cast<Presenter*>(Data);
     if (Event->type == SDL_WINDOWEVENT && Event->window.event == SDL_WINDOWEVENT_EXPOSED &&
         Event->window.windowID == Target->ChainWindow)
-        Target->Exposed = true;
+        Target->Stale = true;
     return 0;
 }
 
@@ -172,8 +173,8 @@ bool PresentDirect(Presenter* Target, SDL_Window* Found, std::uint32_t Window, c
         return false;
     // The device draws in the images only where their rows lie as its own do.
     const bool Flip = Target->Flip && Target->Chain->Pitch() == Home.Pitch;
-    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip, Target->Exposed);
-    Target->Exposed = false;
+    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip, Target->Stale);
+    Target->Stale = false;
     Bits = Next != nullptr ? Next : Home.Bits;
     return true;
 }
@@ -193,6 +194,10 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
     // drawn in the device's own memory.
     Target->Source->pixels = Bits;
     Bits = Target->Home.Bits;
+    // The window's surface holds only what went SDL's way, not the chain's frames: only
+    // the destination is sent, and the chain no longer knows what the window shows.
+    if (Window == Target->ChainWindow)
+        Target->Stale = true;
     // SDL rebuilds the window surface when the window changed size; a surface that went
     // stale between fetch and update is fetched once more.
     for (int Attempt = 0; Attempt < 2; ++Attempt) {
@@ -205,7 +210,7 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
             return PresentStatus::Shown;
         if (SDL_BlitScaled(Target->Source, &From, Screen, &To) != 0)
             return PresentStatus::Failed;
-        if (SDL_UpdateWindowSurface(Found) == 0)
+        if (SDL_UpdateWindowSurfaceRects(Found, &To, 1) == 0)
             return PresentStatus::Shown;
     }
     return PresentStatus::Failed;
