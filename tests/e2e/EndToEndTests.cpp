@@ -537,8 +537,9 @@ const char* SignalName(int Number)
 // SIGTERM (the system ending the session), SIGINT (Ctrl+C in the program's terminal)
 // and SIGHUP (the terminal gone) end the program in its normal order: the main window
 // is destroyed (FormDestroy frees the fish, Cleanup releases the device), the runtime
-// is unloaded with no object alive, and the exit code is 0; an open box closes
-// unanswered and no other comes up.
+// is unloaded with no object alive; an open box closes unanswered and no other comes
+// up. The session's end gives exit code 0; after Ctrl+C the process ends by SIGINT,
+// so that a shell running it stops too (status 130).
 class SessionEndTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<EndingState, int>>
 {
 };
@@ -559,7 +560,7 @@ TEST_P(SessionEndTest, EndsTheProgramInItsNormalOrder)
     Program->Signal(Signal);
     const std::optional<int> Code = Program->Wait(10s);
     ASSERT_TRUE(Code) << "still running after " << SignalName(Signal) << "; boxes open: " << OpenBoxes().size();
-    EXPECT_EQ(*Code, 0) << Stderr();
+    EXPECT_EQ(*Code, Signal == SIGINT ? 128 + SIGINT : 0) << Stderr();
     EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
 }
 
