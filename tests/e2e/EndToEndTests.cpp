@@ -81,6 +81,23 @@ protected:
         EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
     }
 
+    // The program's main window, shown or still hidden (made at start-up, shown once
+    // the main window's creation is over).
+    unsigned long MainWindowEvenHidden()
+    {
+        std::optional<unsigned long> Found;
+        testsupport::WaitUntil(
+            [&] {
+                for (unsigned long W : X->AllWindowsOf(Program->Pid()))
+                    if (!X->IsDialog(W) && X->Name(W) == "frmD3D")
+                        Found = W;
+                return Found.has_value();
+            },
+            20s);
+        EXPECT_TRUE(Found) << "the program made no main window";
+        return Found.value_or(0);
+    }
+
     Image ShotWhen(unsigned long Window, const std::string& Name, const std::function<bool(const Image&)>& Wanted)
     {
         return ProgramTest::ShotWhen(X->ClientRect(Window), Name, Wanted);
@@ -403,23 +420,6 @@ void PrintTo(const OpenBox& Box, std::ostream* Out)
 class ModalBoxTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<OpenBox, Input, bool>>
 {
 protected:
-    // The program's main window, shown or still hidden (made at start-up, shown once
-    // the main window's creation is over).
-    unsigned long MainWindowEvenHidden()
-    {
-        std::optional<unsigned long> Found;
-        testsupport::WaitUntil(
-            [&] {
-                for (unsigned long W : X->AllWindowsOf(Program->Pid()))
-                    if (!X->IsDialog(W) && X->Name(W) == "frmD3D")
-                        Found = W;
-                return Found.has_value();
-            },
-            20s);
-        EXPECT_TRUE(Found) << "the program made no main window";
-        return Found.value_or(0);
-    }
-
     // A shown window gets real input, typed and clicked where the user would; a hidden
     // one only what a program can send it.
     void Send(Input Sent, unsigned long Window, bool Shown)
@@ -513,6 +513,7 @@ struct EndingState
     std::vector<std::string> Dismissed; // boxes answered first
     std::string OpenBox;                // the box open when the signal comes, if any
     bool Drawing = false;               // frames are being drawn
+    bool StartingUp = false;            // the main window is made but not shown yet
 };
 
 void PrintTo(const EndingState& State, std::ostream* Out)
@@ -539,7 +540,8 @@ const char* SignalName(int Number)
 // is destroyed (FormDestroy frees the fish, Cleanup releases the device), the runtime
 // is unloaded with no object alive; an open box closes unanswered and no other comes
 // up. The session's end gives exit code 0; after Ctrl+C the process ends by SIGINT,
-// so that a shell running it stops too (status 130).
+// so that a shell running it stops too (status 130). A main window not shown yet is
+// never shown on the way out.
 class SessionEndTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<EndingState, int>>
 {
 };
@@ -556,12 +558,18 @@ TEST_P(SessionEndTest, EndsTheProgramInItsNormalOrder)
         ASSERT_TRUE(X->WaitForWindowNamed(State.OpenBox, 20s)) << "no \"" << State.OpenBox << "\" box";
     else
         MainWindow();
+    const unsigned long Hidden = State.StartingUp ? MainWindowEvenHidden() : 0;
+    if (State.StartingUp)
+        X->WatchMapping(Hidden);
 
     Program->Signal(Signal);
     const std::optional<int> Code = Program->Wait(10s);
     ASSERT_TRUE(Code) << "still running after " << SignalName(Signal) << "; boxes open: " << OpenBoxes().size();
     EXPECT_EQ(*Code, Signal == SIGINT ? 128 + SIGINT : 0) << Stderr();
     EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
+    if (State.StartingUp) {
+        EXPECT_FALSE(X->MappedSinceWatched(Hidden)) << "the main window was shown on the way out";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -569,7 +577,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(EndingState{"Drawing", {}, {}, "", true},
                           EndingState{"RenderBoxOpen", {.Faults = "Present=5:D3DERR_DEVICELOST"}, {}, "Render"},
-                          EndingState{"ErrorBoxOpenAtStartUp", {.Pictures = {}}, {}, "fishtank"},
+                          EndingState{"ErrorBoxOpenAtStartUp", {.Pictures = {}}, {}, "fishtank", false, true},
                           EndingState{"WaitingAfterAFailedFrame", {.Faults = "Present=5:D3DERR_DEVICELOST"},
                                       {"Render"}, ""}),
         ::testing::Values(SIGTERM, SIGINT, SIGHUP)),

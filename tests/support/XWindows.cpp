@@ -196,6 +196,21 @@ bool XDisplay::Viewable(unsigned long W)
     return XGetWindowAttributes(Dpy(FDisplay), W, &Attributes) && Attributes.map_state == IsViewable;
 }
 
+void XDisplay::WatchMapping(unsigned long W)
+{
+    XSelectInput(Dpy(FDisplay), W, StructureNotifyMask);
+    XSync(Dpy(FDisplay), False);
+}
+
+// The server sends a map of the window before its destruction, and the events stay
+// queued here once the window is gone.
+bool XDisplay::MappedSinceWatched(unsigned long W)
+{
+    XSync(Dpy(FDisplay), False);
+    XEvent Event;
+    return XCheckTypedWindowEvent(Dpy(FDisplay), W, MapNotify, &Event) == True;
+}
+
 unsigned long XDisplay::FocusedWindow()
 {
     Window Focus = None;

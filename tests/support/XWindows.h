@@ -79,6 +79,10 @@ public:
     Rect OuterRect(unsigned long Window);
     Rect RootRect();
     bool Viewable(unsigned long Window);
+    // Notes from now on whether Window is mapped; then whether it has been since, even
+    // if it is gone by now.
+    void WatchMapping(unsigned long Window);
+    bool MappedSinceWatched(unsigned long Window);
     // The window that has the keyboard; 0 for none.
     unsigned long FocusedWindow();
 

@@ -109,6 +109,10 @@ public:
 
     void Show(HWND Handle) override
     {
+        // The toolkit's loop ends the program at its next event once the session ends;
+        // a window shown meanwhile would only flash up on the way out.
+        if (winapi::SessionEnding())
+            return;
         if (SDL_Window* Window = Find(Handle))
             SDL_ShowWindow(Window);
     }
