@@ -514,6 +514,7 @@ struct EndingState
     std::string OpenBox;                // the box open when the signal comes, if any
     bool Drawing = false;               // frames are being drawn
     bool StartingUp = false;            // the main window is made but not shown yet
+    std::string Reported;               // the open box's caption and text, on stderr once
 };
 
 void PrintTo(const EndingState& State, std::ostream* Out)
@@ -541,7 +542,8 @@ const char* SignalName(int Number)
 // is unloaded with no object alive; an open box closes unanswered and no other comes
 // up. The session's end gives exit code 0; after Ctrl+C the process ends by SIGINT,
 // so that a shell running it stops too (status 130). A main window not shown yet is
-// never shown on the way out.
+// never shown on the way out, and the report of a box closed so is not lost: it goes
+// to standard error.
 class SessionEndTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<EndingState, int>>
 {
 };
@@ -570,14 +572,32 @@ TEST_P(SessionEndTest, EndsTheProgramInItsNormalOrder)
     if (State.StartingUp) {
         EXPECT_FALSE(X->MappedSinceWatched(Hidden)) << "the main window was shown on the way out";
     }
+    if (!State.Reported.empty()) {
+        const std::string Written = Stderr();
+        const std::size_t First = Written.find(State.Reported);
+        EXPECT_NE(First, std::string::npos) << Written;
+        EXPECT_EQ(Written.find(State.Reported, First + 1), std::string::npos) << "reported twice:\n" << Written;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EverySignal, SessionEndTest,
     ::testing::Combine(
         ::testing::Values(EndingState{"Drawing", {}, {}, "", true},
-                          EndingState{"RenderBoxOpen", {.Faults = "Present=5:D3DERR_DEVICELOST"}, {}, "Render"},
-                          EndingState{"ErrorBoxOpenAtStartUp", {.Pictures = {}}, {}, "fishtank", false, true},
+                          EndingState{"RenderBoxOpen",
+                                      {.Faults = "Present=5:D3DERR_DEVICELOST"},
+                                      {},
+                                      "Render",
+                                      false,
+                                      false,
+                                      "Render: The device is lost and cannot be restored at the current time"},
+                          EndingState{"ErrorBoxOpenAtStartUp",
+                                      {.Pictures = {}},
+                                      {},
+                                      "fishtank",
+                                      false,
+                                      true,
+                                      "fishtank: Cannot open file"},
                           EndingState{"WaitingAfterAFailedFrame", {.Faults = "Present=5:D3DERR_DEVICELOST"},
                                       {"Render"}, ""}),
         ::testing::Values(SIGTERM, SIGINT, SIGHUP)),
