@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -503,6 +504,80 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<OpenBox, Input, bool>>& Info) {
         return std::string(std::get<0>(Info.param).Name) + NameOf(std::get<1>(Info.param)) +
                (std::get<2>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
+    });
+
+// While a box is open the program's loop waits on it, yet its main window still shows
+// what it showed when uncovered: its last frame again, or where it never drew one, its
+// background. Another window is passed across it, and once that has gone the main
+// window shows exactly what it showed before, wherever the box does not stand.
+class ExposedOwnerTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<OpenBox, bool>>
+{
+};
+
+TEST_P(ExposedOwnerTest, ShowsWhatItShowedBefore)
+{
+    const auto& [Box, WindowManager] = GetParam();
+    LaunchOptions Options = Box.Launch;
+    Options.WindowManager = WindowManager;
+    ASSERT_NO_FATAL_FAILURE(Launch(Options));
+    for (const std::string& Caption : Box.Before)
+        DismissBox(Caption);
+    const std::optional<unsigned long> Shown = X->WaitForWindowNamed(Box.Caption, 20s);
+    ASSERT_TRUE(Shown) << "no \"" << Box.Caption << "\" box; stderr:\n" << Stderr();
+    const testsupport::Rect Area = X->ClientRect(MainWindow());
+    const testsupport::Rect BoxArea = X->OuterRect(*Shown);
+    // The main window's area with what the box covers blanked out.
+    const auto OwnerPart = [&](Image Picture) {
+        for (int Row = 0; Row < Picture.Height; ++Row)
+            for (int Column = 0; Column < Picture.Width; ++Column)
+                if (Column + Area.X >= BoxArea.X && Column + Area.X < BoxArea.X + BoxArea.Width &&
+                    Row + Area.Y >= BoxArea.Y && Row + Area.Y < BoxArea.Y + BoxArea.Height)
+                    Picture.Pixels[std::size_t(Row) * std::size_t(Picture.Width) + std::size_t(Column)] = 0;
+        return Picture.Pixels;
+    };
+    // What the window shows once it stands still: the same in two pictures running.
+    std::vector<std::uint32_t> Before;
+    ProgramTest::ShotWhen(Area, "before", [&](const Image& Picture) {
+        const bool Still = OwnerPart(Picture) == Before;
+        Before = OwnerPart(Picture);
+        return Still;
+    });
+
+    constexpr std::uint32_t Passing = 0x7F3F1F;
+    const testsupport::Rect Start{Area.X - 60, Area.Y + Area.Height / 4, 120, Area.Height / 2};
+    const unsigned long Cover = X->ShowPlainWindow(Start, Passing);
+    for (int Left = Start.X; Left < Area.X + Area.Width; Left += Area.Width / 4) {
+        X->MoveWindow(Cover, Left, Start.Y);
+        ProgramTest::ShotWhen({Left, Start.Y, Start.Width, Start.Height}, "passing", [&](const Image& Picture) {
+            return !Picture.Pixels.empty() &&
+                   std::all_of(Picture.Pixels.begin(), Picture.Pixels.end(), [](std::uint32_t P) { return P == Passing; });
+        });
+    }
+    X->DestroyWindow(Cover);
+    ProgramTest::ShotWhen(Area, "after", [&](const Image& Picture) { return OwnerPart(Picture) == Before; });
+
+    Program->Signal(SIGTERM);
+    const std::optional<int> Code = Program->Wait(10s);
+    ASSERT_TRUE(Code) << "still running after SIGTERM";
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, ExposedOwnerTest,
+    ::testing::Combine(::testing::Values(OpenBox{"RenderAfterFrames",
+                                                 {.Faults = "Present=5:D3DERR_DEVICELOST"},
+                                                 {},
+                                                 "Render",
+                                                 true},
+                                         OpenBox{"RenderWithoutFrames",
+                                                 {.Library = Runtime::Missing},
+                                                 {"InitD3D", "InitVB"},
+                                                 "Render",
+                                                 true}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<OpenBox, bool>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) +
+               (std::get<1>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
     });
 
 // Where the program is when the session ends.

@@ -412,6 +412,32 @@ bool XDisplay::WindowManagerFramesWindows(std::chrono::milliseconds Timeout)
     return Framed;
 }
 
+unsigned long XDisplay::ShowPlainWindow(const Rect& Area, std::uint32_t Colour)
+{
+    Display* D = Dpy(FDisplay);
+    XSetWindowAttributes Attributes{};
+    Attributes.override_redirect = True;
+    Attributes.background_pixel = Colour;
+    const Window Made = XCreateWindow(D, DefaultRootWindow(D), Area.X, Area.Y, unsigned(Area.Width),
+                                      unsigned(Area.Height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel, &Attributes);
+    XMapRaised(D, Made);
+    XSync(D, False);
+    return Made;
+}
+
+void XDisplay::MoveWindow(unsigned long W, int X, int Y)
+{
+    XMoveWindow(Dpy(FDisplay), W, X, Y);
+    XSync(Dpy(FDisplay), False);
+}
+
+void XDisplay::DestroyWindow(unsigned long W)
+{
+    XDestroyWindow(Dpy(FDisplay), W);
+    XSync(Dpy(FDisplay), False);
+}
+
 Image XDisplay::Capture(const Rect& Area)
 {
     Display* D = Dpy(FDisplay);

@@ -99,6 +99,13 @@ public:
     // What the screen shows in Area (root coordinates).
     Image Capture(const Rect& Area);
 
+    // Another program's window passing over others: one colour (0xRRGGBB on a 24-bit
+    // screen), placed at Area above every other window without a window manager's say,
+    // shown until it is destroyed.
+    unsigned long ShowPlainWindow(const Rect& Area, std::uint32_t Colour);
+    void MoveWindow(unsigned long Window, int X, int Y);
+    void DestroyWindow(unsigned long Window);
+
 private:
     void* FDisplay = nullptr;
 };

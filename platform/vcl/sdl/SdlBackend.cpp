@@ -188,6 +188,7 @@ public:
         }
         if (SDL_UpdateWindowSurface(Window) != 0)
             LogSdlFailure("SDL_UpdateWindowSurface");
+        SetX11Background(Window, Pixel);
     }
 
     bool PollEvent(toolkit::Event& Next) override
@@ -241,6 +242,25 @@ private:
             return -1;
         }
         return Info.subsystem == SDL_SYSWM_X11 ? ConnectionNumber(Info.info.x11.display) : -1;
+    }
+
+    // SDL's X11 windows have no background, so what the server uncovers keeps
+    // whatever was over it until someone paints it; the toolkit does not while a box's
+    // loop runs instead of its own. The server paints the background itself, as
+    // Windows erases a window with its class's brush; Pixel is in the window surface's
+    // format, which SDL takes from the window's visual.
+    static void SetX11Background(SDL_Window* Window, Uint32 Pixel)
+    {
+        SDL_SysWMinfo Info;
+        SDL_VERSION(&Info.version);
+        if (!SDL_GetWindowWMInfo(Window, &Info)) {
+            LogSdlFailure("SDL_GetWindowWMInfo");
+            return;
+        }
+        if (Info.subsystem != SDL_SYSWM_X11)
+            return;
+        XSetWindowBackground(Info.info.x11.display, Info.info.x11.window, Pixel);
+        XFlush(Info.info.x11.display);
     }
 
     static SDL_Window* Find(HWND Handle)

@@ -33,8 +33,8 @@ struct Presenter
     std::uint32_t ChainWindow = 0;
     int ChainWidth = 0;
     int ChainHeight = 0;
-    // Whether the chain's window may show something other than the chain's last put:
-    // it lost what it showed (uncovered, restored), or a frame went SDL's way into it.
+    // Whether a frame went SDL's way into the chain's window since the chain's last
+    // put: the window then shows something other than the chain's last frame.
     bool Stale = false;
 };
 
@@ -82,15 +82,17 @@ bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Heig
 }
 
 // The X server forgets what a window showed where it was covered, or while it was
-// unmapped, and says so with an Expose, which SDL passes on: the chain then sends the
-// whole of the next frame, not only what changed. SDL calls this on the thread that
-// pumps its events, which is the one that presents.
-int NoteExposed(void* Data, SDL_Event* Event)
+// unmapped, and says so with an Expose, which SDL passes on: the chain shows its last
+// frame again at once, as a window keeps its picture under desktop composition. The
+// program may not present again for a while: it waits on a message box, whose loop
+// still has SDL take in its events. SDL calls this on the thread that pumps its
+// events, which is the one that presents.
+int RepaintExposed(void* Data, SDL_Event* Event)
 {
     auto* Target = static_cast<Presenter*>(Data);
     if (Event->type == SDL_WINDOWEVENT && Event->window.event == SDL_WINDOWEVENT_EXPOSED &&
-        Event->window.windowID == Target->ChainWindow)
-        Target->Stale = true;
+        Event->window.windowID == Target->ChainWindow && Target->Chain && !Target->Stale)
+        Target->Chain->Repaint();
     return 0;
 }
 
@@ -114,7 +116,7 @@ Presenter* Open(const FrameBuffer& Frame, bool Flip)
         delete Opened;
         return nullptr;
     }
-    SDL_AddEventWatch(NoteExposed, Opened);
+    SDL_AddEventWatch(RepaintExposed, Opened);
     return Opened;
 }
 
@@ -218,7 +220,7 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
 
 void Close(Presenter* Target)
 {
-    SDL_DelEventWatch(NoteExposed, Target);
+    SDL_DelEventWatch(RepaintExposed, Target);
     Target->Chain.reset();
     SDL_FreeSurface(Target->Source);
     delete Target;

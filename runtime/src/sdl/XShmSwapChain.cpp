@@ -367,4 +367,13 @@ std::uint8_t* XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitc
     return S.Bits(After);
 }
 
+void XShmSwapChain::Repaint()
+{
+    State& S = *FState;
+    if (S.Front == nullptr)
+        return;
+    S.Put(*S.Front, 0, S.Height, true);
+    XFlush(S.Connection);
+}
+
 } // namespace d3d8
