@@ -61,7 +61,7 @@ public:
             return false;
         }
         if (const char* Driver = SDL_GetCurrentVideoDriver(); Driver != nullptr && std::strcmp(Driver, "x11") == 0)
-            x11::EndAtOnceWhenTheDisplayIsLost();
+            desktop::EndAtOnceWhenTheDisplayIsLost();
         FOpen = true;
         return true;
     }

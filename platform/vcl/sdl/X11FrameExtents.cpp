@@ -48,7 +48,7 @@ std::optional<toolkit::FrameExtents> ExpectedX11Frame(SDL_Window* Window, std::c
         platform::LogFailure("XOpenDisplay", DisplayString(SdlConnection));
         return std::nullopt;
     }
-    const auto Frame = x11::AskFrameExtents(X.get(), Info.info.x11.window, Patience);
+    const auto Frame = desktop::AskFrameExtents(X.get(), Info.info.x11.window, Patience);
     if (!Frame)
         return std::nullopt;
     return toolkit::FrameExtents{Frame->Left, Frame->Top, Frame->Right, Frame->Bottom};

@@ -12,64 +12,12 @@
 #include <cstring>
 #include <new>
 
+#include "XErrorTrap.h"
+
 namespace d3d8 {
 namespace {
 
 constexpr int ImageCount = 2;
-
-// Xlib hands errors to one handler per process, with no way to pass it anything, and its
-// default handler ends the process. Attaching a segment is the one request here that can
-// fail in normal use (a server on another host, or in another IPC namespace, cannot see
-// our memory), so around it errors are only counted, in this one counter, on the thread
-// that drives SDL's video, as SDL itself does around its own attach.
-int TrappedErrors = 0;
-
-int CountError(Display*, XErrorEvent*)
-{
-    ++TrappedErrors;
-    return 0;
-}
-
-// Errors of the requests made while a trap is set are counted, not reported; those of
-// requests made before go to the handler that was there. The server is waited for only
-// while it has requests of ours to answer: each wait is a round trip, and on a machine
-// busy with other work round trips are most of what opening the chain costs.
-class ErrorTrap
-{
-public:
-    explicit ErrorTrap(Display* Connection) : FConnection(Connection)
-    {
-        SyncIfOutstanding();
-        TrappedErrors = 0;
-        FPrevious = XSetErrorHandler(CountError);
-    }
-
-    ~ErrorTrap()
-    {
-        SyncIfOutstanding();
-        XSetErrorHandler(FPrevious);
-    }
-
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // Whether any request made since the trap was set has failed.
-    bool Failed()
-    {
-        SyncIfOutstanding();
-        return TrappedErrors != 0;
-    }
-
-private:
-    void SyncIfOutstanding()
-    {
-        if (LastKnownRequestProcessed(FConnection) != NextRequest(FConnection) - 1)
-            XSync(FConnection, False);
-    }
-
-    Display* FConnection;
-    XErrorHandler FPrevious = nullptr;
-};
 
 struct SharedImage
 {
@@ -266,7 +214,9 @@ struct XShmSwapChain::State
     {
         bool Made = true;
         {
-            ErrorTrap Trap(Connection);
+            // A server on another host, or in another IPC namespace, cannot see our
+            // memory: the attach fails in normal use.
+            desktop::XErrorTrap Trap(Connection);
             for (SharedImage& Image : Images)
                 Made = Made && MakeImage(Image, Look, Depth);
             Made = Made && !Trap.Failed();
