@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstring>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "Log.h"
 #include "SessionEnd.h"
 #include "X11MessageBox.h"
+#include "X11Window.h"
 
 namespace {
 
@@ -25,15 +25,10 @@ std::optional<Window> ShownX11Owner(SDL_Window* Owner)
 {
     if (!Owner || (SDL_GetWindowFlags(Owner) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) != SDL_WINDOW_SHOWN)
         return std::nullopt;
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (!SDL_GetWindowWMInfo(Owner, &Info)) {
-        platform::LogFailure("SDL_GetWindowWMInfo", SDL_GetError());
+    const auto Native = desktop::X11WindowOf(Owner);
+    if (!Native)
         return std::nullopt;
-    }
-    if (Info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    return Info.info.x11.window;
+    return Native->Handle;
 }
 
 winapi::BoxOutcome ShowOnX11(SDL_Window* Owner, winapi::ModalInput& Application, const char* Caption,

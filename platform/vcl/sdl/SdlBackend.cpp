@@ -1,6 +1,5 @@
 #include "SdlBackend.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "LostDisplay.h"
 #include "SessionEnd.h"
 #include "X11FrameExtents.h"
+#include "X11Window.h"
 
 namespace sdlbackend {
 
@@ -235,13 +235,8 @@ private:
     // The descriptor of the X connection SDL's window is on; -1 on other drivers.
     static int X11Connection(SDL_Window* Window)
     {
-        SDL_SysWMinfo Info;
-        SDL_VERSION(&Info.version);
-        if (!SDL_GetWindowWMInfo(Window, &Info)) {
-            LogSdlFailure("SDL_GetWindowWMInfo");
-            return -1;
-        }
-        return Info.subsystem == SDL_SYSWM_X11 ? ConnectionNumber(Info.info.x11.display) : -1;
+        const auto Native = desktop::X11WindowOf(Window);
+        return Native ? ConnectionNumber(Native->Connection) : -1;
     }
 
     // SDL's X11 windows have no background, so what the server uncovers keeps
@@ -251,16 +246,11 @@ private:
     // format, which SDL takes from the window's visual.
     static void SetX11Background(SDL_Window* Window, Uint32 Pixel)
     {
-        SDL_SysWMinfo Info;
-        SDL_VERSION(&Info.version);
-        if (!SDL_GetWindowWMInfo(Window, &Info)) {
-            LogSdlFailure("SDL_GetWindowWMInfo");
+        const auto Native = desktop::X11WindowOf(Window);
+        if (!Native)
             return;
-        }
-        if (Info.subsystem != SDL_SYSWM_X11)
-            return;
-        XSetWindowBackground(Info.info.x11.display, Info.info.x11.window, Pixel);
-        XFlush(Info.info.x11.display);
+        XSetWindowBackground(Native->Connection, Native->Handle, Pixel);
+        XFlush(Native->Connection);
     }
 
     static SDL_Window* Find(HWND Handle)

@@ -1,6 +1,5 @@
 #include "XShmSwapChain.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "X11Window.h"
 #include "XErrorTrap.h"
 
 namespace d3d8 {
@@ -240,16 +240,14 @@ struct XShmSwapChain::State
 
 std::unique_ptr<XShmSwapChain> XShmSwapChain::Open(SDL_Window* Window, int Width, int Height)
 {
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (Width <= 0 || Height <= 0 || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE ||
-        Info.subsystem != SDL_SYSWM_X11)
+    const auto Native = desktop::X11WindowOf(Window);
+    if (Width <= 0 || Height <= 0 || !Native)
         return nullptr;
     std::unique_ptr<State> Opened(new (std::nothrow) State);
     if (!Opened)
         return nullptr;
-    Opened->Connection = Info.info.x11.display;
-    Opened->Target = Info.info.x11.window;
+    Opened->Connection = Native->Connection;
+    Opened->Target = Native->Handle;
     Opened->Width = Width;
     Opened->Height = Height;
     if (XShmQueryExtension(Opened->Connection) != True)
