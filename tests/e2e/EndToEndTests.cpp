@@ -48,6 +48,16 @@ protected:
         Start(Options);
     }
 
+    // Launches the program on a desktop with or without a window manager, and
+    // dismisses the boxes Dismissed in turn.
+    void LaunchOn(bool WindowManager, LaunchOptions Options, const std::vector<std::string>& Dismissed)
+    {
+        Options.WindowManager = WindowManager;
+        ASSERT_NO_FATAL_FAILURE(Launch(Options));
+        for (const std::string& Caption : Dismissed)
+            DismissBox(Caption);
+    }
+
     // Starts the program on the desktop PrepareDesktop made.
     void Start(const LaunchOptions& Options)
     {
@@ -320,11 +330,7 @@ class BoxPlacementTest : public EndToEndTest, public ::testing::WithParamInterfa
 TEST_P(BoxPlacementTest, EveryBoxIsCentred)
 {
     const auto& [Shown, WindowManager] = GetParam();
-    LaunchOptions Options = Shown.Launch;
-    Options.WindowManager = WindowManager;
-    ASSERT_NO_FATAL_FAILURE(Launch(Options));
-    for (const std::string& Caption : Shown.Boxes)
-        DismissBox(Caption);
+    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Shown.Launch, Shown.Boxes));
     Press(MainWindow(), "Escape");
     EXPECT_EQ(Program->Wait(10s), std::optional(0));
 }
@@ -460,11 +466,7 @@ protected:
 TEST_P(ModalBoxTest, TheMainWindowTakesNoInputWhileTheBoxIsOpen)
 {
     const auto& [Box, Sent, WindowManager] = GetParam();
-    LaunchOptions Options = Box.Launch;
-    Options.WindowManager = WindowManager;
-    ASSERT_NO_FATAL_FAILURE(Launch(Options));
-    for (const std::string& Caption : Box.Before)
-        DismissBox(Caption);
+    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Box.Launch, Box.Before));
     const std::optional<unsigned long> Shown = X->WaitForWindowNamed(Box.Caption, 20s);
     ASSERT_TRUE(Shown) << "no \"" << Box.Caption << "\" box; stderr:\n" << Stderr();
     const unsigned long Window = Box.MainWindowShown ? MainWindow() : MainWindowEvenHidden();
@@ -517,11 +519,7 @@ class ExposedOwnerTest : public EndToEndTest, public ::testing::WithParamInterfa
 TEST_P(ExposedOwnerTest, ShowsWhatItShowedBefore)
 {
     const auto& [Box, WindowManager] = GetParam();
-    LaunchOptions Options = Box.Launch;
-    Options.WindowManager = WindowManager;
-    ASSERT_NO_FATAL_FAILURE(Launch(Options));
-    for (const std::string& Caption : Box.Before)
-        DismissBox(Caption);
+    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Box.Launch, Box.Before));
     const std::optional<unsigned long> Shown = X->WaitForWindowNamed(Box.Caption, 20s);
     ASSERT_TRUE(Shown) << "no \"" << Box.Caption << "\" box; stderr:\n" << Stderr();
     const testsupport::Rect Area = X->ClientRect(MainWindow());
