@@ -13,6 +13,7 @@
 #include "Log.h"
 #include "LostDisplay.h"
 #include "SessionEnd.h"
+#include "Video.h"
 #include "X11FrameExtents.h"
 #include "X11Window.h"
 
@@ -35,17 +36,13 @@ public:
     ~SdlBackend() override
     {
         if (FOpen)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            desktop::StopVideo();
     }
 
     bool Open(String& Error) override
     {
         // A desktop program does not keep the screen saver away; SDL does by default.
         if (!SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"))
-            LogSdlFailure("SDL_SetHint");
-        // The window is painted through its window surface, which SDL would otherwise
-        // back with an OpenGL texture: a software GL stack on a desktop without a GPU.
-        if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
             LogSdlFailure("SDL_SetHint");
         // The end of the session is the platform's to hear of (SessionEnd.h); SDL's
         // own handlers would turn only some signals into a quit that wakes nobody.
@@ -56,7 +53,7 @@ public:
         // is disabled meanwhile must not take either.
         if (!SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"))
             LogSdlFailure("SDL_SetHint");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!desktop::StartVideo()) {
             Error = SDL_GetError();
             return false;
         }

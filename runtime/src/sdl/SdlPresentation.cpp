@@ -7,6 +7,7 @@
 // beat an SDL_Renderer with a streaming texture, and it needs no renderer on a window
 // the toolkit made without one.
 #include "../Presentation.h"
+#include "Video.h"
 #include "XShmSwapChain.h"
 
 #include <SDL.h>
@@ -39,22 +40,6 @@ struct Presenter
 };
 
 namespace {
-
-bool Start()
-{
-    // Left to itself, SDL backs a window surface on X11 with an OpenGL texture, which
-    // on a desktop without a GPU means a software GL stack between the back buffer and
-    // XShm: measured here, it more than halves the frame rate. The native framebuffer
-    // is what this presenter wants.
-    if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
-        return false;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
-void Stop()
-{
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
 
 bool GetDesktopMode(DesktopMode* Mode)
 {
@@ -226,7 +211,7 @@ void Close(Presenter* Target)
     delete Target;
 }
 
-constexpr PresentationOps Ops = {Start, Stop, GetDesktopMode, GetClientSize, Open, Present, Close};
+constexpr PresentationOps Ops = {desktop::StartVideo, desktop::StopVideo, GetDesktopMode, GetClientSize, Open, Present, Close};
 
 } // namespace
 
