@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstring>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "Log.h"
 #include "SessionEnd.h"
 #include "X11MessageBox.h"
+#include "X11Window.h"
 
 namespace {
 
@@ -25,15 +25,10 @@ std::optional<Window> ShownX11Owner(SDL_Window* Owner)
 {
     if (!Owner || (SDL_GetWindowFlags(Owner) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) != SDL_WINDOW_SHOWN)
         return std::nullopt;
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (!SDL_GetWindowWMInfo(Owner, &Info)) {
-        platform::LogFailure("SDL_GetWindowWMInfo", SDL_GetError());
+    const auto Native = desktop::X11WindowOf(Owner);
+    if (!Native)
         return std::nullopt;
-    }
-    if (Info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    return Info.info.x11.window;
+    return Native->Handle;
 }
 
 winapi::BoxOutcome ShowOnX11(SDL_Window* Owner, winapi::ModalInput& Application, const char* Caption,
@@ -81,8 +76,9 @@ bool ShowWithSdl(SDL_Window* Owner, const char* Caption, const char* Text, UINT 
     return true;
 }
 
-// IDOK once the box is answered; 0 when it closes unanswered, since the session ends.
-int ShowBox(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+// Whether the user saw the box to its end: false where none could be shown, or it
+// closed unanswered since the session ends.
+bool ShowBox(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
 {
     winapi::ModalInput Application;
     // SDL on X11, or not started yet: the box is ours, on the display DISPLAY names.
@@ -90,36 +86,39 @@ int ShowBox(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style
     if (Driver == nullptr || std::strcmp(Driver, "x11") == 0) {
         switch (ShowOnX11(Owner, Application, Caption, Text, Style)) {
         case winapi::BoxOutcome::Answered:
-            return IDOK;
+            return true;
         case winapi::BoxOutcome::Ended:
-            return 0;
+            return false;
         case winapi::BoxOutcome::NotShown:
             break;
         }
     }
-    if (!ShowWithSdl(Owner, Caption, Text, Style))
-        // No report may be lost: where no box can be shown, it goes to standard error.
-        platform::LogFailure(Caption, Text);
-    return IDOK;
+    return ShowWithSdl(Owner, Caption, Text, Style);
 }
 
 } // namespace
 
-// A box whose loop finds that the session ends is closed unanswered, and none is shown
-// after that, as a box on Windows ends when its loop finds that the program must quit.
+// No report may be lost: one that no box shows to its end (none can be shown, or the
+// session ends first) goes to standard error, and the call returns as for an answered
+// box. A box whose loop finds that the session ends is closed, and none is shown after
+// that, as a box on Windows ends when its loop finds that the program must quit.
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
-    if (winapi::SessionEnding())
-        return 0;
     // Windows captions a box without a caption "Error".
     const char* Caption = lpCaption ? lpCaption : "Error";
     const char* Text = lpText ? lpText : "";
+    if (winapi::SessionEnding()) {
+        platform::LogFailure(Caption, Text);
+        return IDOK;
+    }
     // An owner that is gone leaves the box without one rather than unshown.
     SDL_Window* Owner = hWnd ? SDL_GetWindowFromID(hWnd.Value) : nullptr;
     // The owner is disabled while its box is open, as on Windows.
     const bool Disabling = Owner && !EnableWindow(hWnd, FALSE);
-    const int Answer = ShowBox(Owner, Caption, Text, uType);
+    const bool Seen = ShowBox(Owner, Caption, Text, uType);
     if (Disabling)
         EnableWindow(hWnd, TRUE);
-    return Answer;
+    if (!Seen)
+        platform::LogFailure(Caption, Text);
+    return IDOK;
 }

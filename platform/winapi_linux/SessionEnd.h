@@ -2,7 +2,9 @@
 // desktop ending it), SIGINT (Ctrl+C in its terminal) and SIGHUP (its terminal gone).
 // Windows tells a program's message loop that the session ends with a message; here
 // the signal is noted, and whoever is waiting (the toolkit's message loop, a message
-// box) wakes, so that the program ends in its normal order from its own loop.
+// box) wakes, so that the program ends in its normal order from its own loop. After
+// SIGINT the process then ends by SIGINT (status 130 in a shell), as a Unix program
+// that cleans up on Ctrl+C does; after the other two it ends with its own exit code.
 #pragma once
 
 namespace winapi {

@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
-#include <SDL_syswm.h>
+#include <SDL.h>
 
 #include <cstdint>
 #include <set>
 
 #include "DisabledWindows.h"
+#include "X11Window.h"
 
 namespace {
 
@@ -78,11 +79,8 @@ bool IsDisabledWindowInput(const SDL_Event& Event)
 ModalInput::ModalInput()
 {
     for (const std::uint32_t Id : Disabled) {
-        SDL_Window* Window = SDL_GetWindowFromID(Id);
-        SDL_SysWMinfo Info;
-        SDL_VERSION(&Info.version);
-        if (Window && SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11) {
-            FDisplay = Info.info.x11.display;
+        if (const auto Native = desktop::X11WindowOf(SDL_GetWindowFromID(Id))) {
+            FDisplay = Native->Connection;
             return;
         }
     }

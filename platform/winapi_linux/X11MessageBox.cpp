@@ -16,6 +16,7 @@
 #include "FrameExtents.h"
 #include "Log.h"
 #include "SessionEnd.h"
+#include "XErrorTrap.h"
 
 namespace winapi {
 
@@ -109,11 +110,6 @@ std::vector<std::string> WrapText(XFontStruct* Font, const std::string& Text, in
     return Lines;
 }
 
-int Ignore(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 // The centre of the owner's outer rectangle, frame included where a window manager
 // framed it; nothing when the owner has gone. With Watch, the owner's moves come as
 // ConfigureNotify events from then on.
@@ -121,8 +117,7 @@ std::optional<std::pair<int, int>> OwnerCentre(Display* X, Window Owner, bool Wa
 {
     // The owner belongs to another connection and may vanish under us: a failed query
     // is an answer here, not a fault of the program.
-    XSync(X, False);
-    auto* const Previous = XSetErrorHandler(Ignore);
+    const desktop::XErrorTrap Trap(X);
     if (Watch)
         XSelectInput(X, Owner, StructureNotifyMask);
     std::optional<std::pair<int, int>> Centre;
@@ -131,12 +126,10 @@ std::optional<std::pair<int, int>> OwnerCentre(Display* X, Window Owner, bool Wa
     Window Child = 0;
     if (XGetWindowAttributes(X, Owner, &Attributes) &&
         XTranslateCoordinates(X, Owner, DefaultRootWindow(X), 0, 0, &Left, &Top, &Child)) {
-        const x11::FrameExtents Frame = x11::FrameExtentsOf(X, Owner).value_or(x11::FrameExtents{});
+        const desktop::FrameExtents Frame = desktop::FrameExtentsOf(X, Owner).value_or(desktop::FrameExtents{});
         Centre = std::pair(Left - Frame.Left + (Frame.Left + Attributes.width + Frame.Right) / 2,
                            Top - Frame.Top + (Frame.Top + Attributes.height + Frame.Bottom) / 2);
     }
-    XSync(X, False);
-    XSetErrorHandler(Previous);
     return Centre;
 }
 
@@ -199,7 +192,7 @@ public:
                            : std::pair(DisplayWidth(X, Screen) / 2, DisplayHeight(X, Screen) / 2);
         }
         Target = *Centre;
-        Place(x11::AskFrameExtents(X, Handle, FramePatience).value_or(x11::FrameExtents{}));
+        Place(desktop::AskFrameExtents(X, Handle, FramePatience).value_or(desktop::FrameExtents{}));
 
         XSelectInput(X, Handle,
                      ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -256,7 +249,7 @@ public:
                 // of fixed size needs no handle to resize it by); it is placed again by
                 // the frame it got.
                 if (Event.xproperty.atom == FrameExtentsName)
-                    if (const auto Frame = x11::FrameExtentsOf(X, Handle); Frame && *Frame != Placed)
+                    if (const auto Frame = desktop::FrameExtentsOf(X, Handle); Frame && *Frame != Placed)
                         Place(*Frame);
                 break;
             case ConfigureNotify:
@@ -316,11 +309,8 @@ private:
         XGetInputFocus(X, &Focus, &Revert);
         if (Focus != Handle)
             return;
-        XSync(X, False);
-        auto* const Previous = XSetErrorHandler(Ignore);
+        const desktop::XErrorTrap Trap(X);
         XSetInputFocus(X, *Request.Owner, RevertToParent, CurrentTime);
-        XSync(X, False);
-        XSetErrorHandler(Previous);
     }
 
     static bool Inside(const Box& Area, int PointX, int PointY)
@@ -368,7 +358,7 @@ private:
 
     // Its fixed size, and its place: the top left corner of its frame, so that the
     // frame's centre is the target's.
-    void Place(const x11::FrameExtents& Frame)
+    void Place(const desktop::FrameExtents& Frame)
     {
         Placed = Frame;
         const int Left = Target.first - (Frame.Left + Width + Frame.Right) / 2;
@@ -434,7 +424,7 @@ private:
     Atom DeleteWindow = None;
     Atom FrameExtentsName = None;
     std::pair<int, int> Target;    // where the centre of the frame goes
-    x11::FrameExtents Placed;      // the frame the place was worked out for
+    desktop::FrameExtents Placed;      // the frame the place was worked out for
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +50,16 @@ protected:
         Start(Options);
     }
 
+    // Launches the program on a desktop with or without a window manager, and
+    // dismisses the boxes Dismissed in turn.
+    void LaunchOn(bool WindowManager, LaunchOptions Options, const std::vector<std::string>& Dismissed)
+    {
+        Options.WindowManager = WindowManager;
+        ASSERT_NO_FATAL_FAILURE(Launch(Options));
+        for (const std::string& Caption : Dismissed)
+            DismissBox(Caption);
+    }
+
     // Starts the program on the desktop PrepareDesktop made.
     void Start(const LaunchOptions& Options)
     {
@@ -81,6 +92,23 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ProgramTest::ExpectCleanExit(Window));
         EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
+    }
+
+    // The program's main window, shown or still hidden (made at start-up, shown once
+    // the main window's creation is over).
+    unsigned long MainWindowEvenHidden()
+    {
+        std::optional<unsigned long> Found;
+        testsupport::WaitUntil(
+            [&] {
+                for (unsigned long W : X->AllWindowsOf(Program->Pid()))
+                    if (!X->IsDialog(W) && X->Name(W) == "frmD3D")
+                        Found = W;
+                return Found.has_value();
+            },
+            20s);
+        EXPECT_TRUE(Found) << "the program made no main window";
+        return Found.value_or(0);
     }
 
     Image ShotWhen(unsigned long Window, const std::string& Name, const std::function<bool(const Image&)>& Wanted)
@@ -296,11 +324,7 @@ class BoxPlacementTest : public EndToEndTest, public ::testing::WithParamInterfa
 TEST_P(BoxPlacementTest, EveryBoxIsCentred)
 {
     const auto& [Shown, WindowManager] = GetParam();
-    LaunchOptions Options = Shown.Launch;
-    Options.WindowManager = WindowManager;
-    ASSERT_NO_FATAL_FAILURE(Launch(Options));
-    for (const std::string& Caption : Shown.Boxes)
-        DismissBox(Caption);
+    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Shown.Launch, Shown.Boxes));
     Press(MainWindow(), "Escape");
     EXPECT_EQ(Program->Wait(10s), std::optional(0));
 }
@@ -397,23 +421,6 @@ void PrintTo(const OpenBox& Box, std::ostream* Out)
 class ModalBoxTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<OpenBox, Input, bool>>
 {
 protected:
-    // The program's main window, shown or still hidden (made at start-up, shown once
-    // the main window's creation is over).
-    unsigned long MainWindowEvenHidden()
-    {
-        std::optional<unsigned long> Found;
-        testsupport::WaitUntil(
-            [&] {
-                for (unsigned long W : X->AllWindowsOf(Program->Pid()))
-                    if (!X->IsDialog(W) && X->Name(W) == "frmD3D")
-                        Found = W;
-                return Found.has_value();
-            },
-            20s);
-        EXPECT_TRUE(Found) << "the program made no main window";
-        return Found.value_or(0);
-    }
-
     // A shown window gets real input, typed and clicked where the user would; a hidden
     // one only what a program can send it.
     void Send(Input Sent, unsigned long Window, bool Shown)
@@ -453,11 +460,7 @@ protected:
 TEST_P(ModalBoxTest, TheMainWindowTakesNoInputWhileTheBoxIsOpen)
 {
     const auto& [Box, Sent, WindowManager] = GetParam();
-    LaunchOptions Options = Box.Launch;
-    Options.WindowManager = WindowManager;
-    ASSERT_NO_FATAL_FAILURE(Launch(Options));
-    for (const std::string& Caption : Box.Before)
-        DismissBox(Caption);
+    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Box.Launch, Box.Before));
     const std::optional<unsigned long> Shown = X->WaitForWindowNamed(Box.Caption, 20s);
     ASSERT_TRUE(Shown) << "no \"" << Box.Caption << "\" box; stderr:\n" << Stderr();
     const unsigned long Window = Box.MainWindowShown ? MainWindow() : MainWindowEvenHidden();
@@ -499,6 +502,76 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<2>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
     });
 
+// While a box is open the program's loop waits on it, yet its main window still shows
+// what it showed when uncovered: its last frame again, or where it never drew one, its
+// background. Another window is passed across it, and once that has gone the main
+// window shows exactly what it showed before, wherever the box does not stand.
+class ExposedOwnerTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<OpenBox, bool>>
+{
+};
+
+TEST_P(ExposedOwnerTest, ShowsWhatItShowedBefore)
+{
+    const auto& [Box, WindowManager] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Box.Launch, Box.Before));
+    const std::optional<unsigned long> Shown = X->WaitForWindowNamed(Box.Caption, 20s);
+    ASSERT_TRUE(Shown) << "no \"" << Box.Caption << "\" box; stderr:\n" << Stderr();
+    const testsupport::Rect Area = X->ClientRect(MainWindow());
+    const testsupport::Rect BoxArea = X->OuterRect(*Shown);
+    // The main window's area with what the box covers blanked out.
+    const auto OwnerPart = [&](Image Picture) {
+        for (int Row = 0; Row < Picture.Height; ++Row)
+            for (int Column = 0; Column < Picture.Width; ++Column)
+                if (Column + Area.X >= BoxArea.X && Column + Area.X < BoxArea.X + BoxArea.Width &&
+                    Row + Area.Y >= BoxArea.Y && Row + Area.Y < BoxArea.Y + BoxArea.Height)
+                    Picture.Pixels[std::size_t(Row) * std::size_t(Picture.Width) + std::size_t(Column)] = 0;
+        return Picture.Pixels;
+    };
+    // What the window shows once it stands still: the same in two pictures running.
+    std::vector<std::uint32_t> Before;
+    ProgramTest::ShotWhen(Area, "before", [&](const Image& Picture) {
+        const bool Still = OwnerPart(Picture) == Before;
+        Before = OwnerPart(Picture);
+        return Still;
+    });
+
+    constexpr std::uint32_t Passing = 0x7F3F1F;
+    const testsupport::Rect Start{Area.X - 60, Area.Y + Area.Height / 4, 120, Area.Height / 2};
+    const unsigned long Cover = X->ShowPlainWindow(Start, Passing);
+    for (int Left = Start.X; Left < Area.X + Area.Width; Left += Area.Width / 4) {
+        X->MoveWindow(Cover, Left, Start.Y);
+        ProgramTest::ShotWhen({Left, Start.Y, Start.Width, Start.Height}, "passing", [&](const Image& Picture) {
+            return !Picture.Pixels.empty() &&
+                   std::all_of(Picture.Pixels.begin(), Picture.Pixels.end(), [](std::uint32_t P) { return P == Passing; });
+        });
+    }
+    X->DestroyWindow(Cover);
+    ProgramTest::ShotWhen(Area, "after", [&](const Image& Picture) { return OwnerPart(Picture) == Before; });
+
+    Program->Signal(SIGTERM);
+    const std::optional<int> Code = Program->Wait(10s);
+    ASSERT_TRUE(Code) << "still running after SIGTERM";
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBox, ExposedOwnerTest,
+    ::testing::Combine(::testing::Values(OpenBox{"RenderAfterFrames",
+                                                 {.Faults = "Present=5:D3DERR_DEVICELOST"},
+                                                 {},
+                                                 "Render",
+                                                 true},
+                                         OpenBox{"RenderWithoutFrames",
+                                                 {.Library = Runtime::Missing},
+                                                 {"InitD3D", "InitVB"},
+                                                 "Render",
+                                                 true}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<OpenBox, bool>>& Info) {
+        return std::string(std::get<0>(Info.param).Name) +
+               (std::get<1>(Info.param) ? "WithWindowManager" : "WithoutWindowManager");
+    });
+
 // Where the program is when the session ends.
 struct EndingState
 {
@@ -507,6 +580,8 @@ struct EndingState
     std::vector<std::string> Dismissed; // boxes answered first
     std::string OpenBox;                // the box open when the signal comes, if any
     bool Drawing = false;               // frames are being drawn
+    bool StartingUp = false;            // the main window is made but not shown yet
+    std::string Reported;               // the open box's caption and text, on stderr once
 };
 
 void PrintTo(const EndingState& State, std::ostream* Out)
@@ -531,8 +606,11 @@ const char* SignalName(int Number)
 // SIGTERM (the system ending the session), SIGINT (Ctrl+C in the program's terminal)
 // and SIGHUP (the terminal gone) end the program in its normal order: the main window
 // is destroyed (FormDestroy frees the fish, Cleanup releases the device), the runtime
-// is unloaded with no object alive, and the exit code is 0; an open box closes
-// unanswered and no other comes up.
+// is unloaded with no object alive; an open box closes unanswered and no other comes
+// up. The session's end gives exit code 0; after Ctrl+C the process ends by SIGINT,
+// so that a shell running it stops too (status 130). A main window not shown yet is
+// never shown on the way out, and the report of a box closed so is not lost: it goes
+// to standard error.
 class SessionEndTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<EndingState, int>>
 {
 };
@@ -549,20 +627,44 @@ TEST_P(SessionEndTest, EndsTheProgramInItsNormalOrder)
         ASSERT_TRUE(X->WaitForWindowNamed(State.OpenBox, 20s)) << "no \"" << State.OpenBox << "\" box";
     else
         MainWindow();
+    const unsigned long Hidden = State.StartingUp ? MainWindowEvenHidden() : 0;
+    if (State.StartingUp)
+        X->WatchMapping(Hidden);
 
     Program->Signal(Signal);
     const std::optional<int> Code = Program->Wait(10s);
     ASSERT_TRUE(Code) << "still running after " << SignalName(Signal) << "; boxes open: " << OpenBoxes().size();
-    EXPECT_EQ(*Code, 0) << Stderr();
+    EXPECT_EQ(*Code, Signal == SIGINT ? 128 + SIGINT : 0) << Stderr();
     EXPECT_NE(Stderr().find("live objects at unload: 0"), std::string::npos) << Stderr();
+    if (State.StartingUp) {
+        EXPECT_FALSE(X->MappedSinceWatched(Hidden)) << "the main window was shown on the way out";
+    }
+    if (!State.Reported.empty()) {
+        const std::string Written = Stderr();
+        const std::size_t First = Written.find(State.Reported);
+        EXPECT_NE(First, std::string::npos) << Written;
+        EXPECT_EQ(Written.find(State.Reported, First + 1), std::string::npos) << "reported twice:\n" << Written;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EverySignal, SessionEndTest,
     ::testing::Combine(
         ::testing::Values(EndingState{"Drawing", {}, {}, "", true},
-                          EndingState{"RenderBoxOpen", {.Faults = "Present=5:D3DERR_DEVICELOST"}, {}, "Render"},
-                          EndingState{"ErrorBoxOpenAtStartUp", {.Pictures = {}}, {}, "fishtank"},
+                          EndingState{"RenderBoxOpen",
+                                      {.Faults = "Present=5:D3DERR_DEVICELOST"},
+                                      {},
+                                      "Render",
+                                      false,
+                                      false,
+                                      "Render: The device is lost and cannot be restored at the current time"},
+                          EndingState{"ErrorBoxOpenAtStartUp",
+                                      {.Pictures = {}},
+                                      {},
+                                      "fishtank",
+                                      false,
+                                      true,
+                                      "fishtank: Cannot open file"},
                           EndingState{"WaitingAfterAFailedFrame", {.Faults = "Present=5:D3DERR_DEVICELOST"},
                                       {"Render"}, ""}),
         ::testing::Values(SIGTERM, SIGINT, SIGHUP)),

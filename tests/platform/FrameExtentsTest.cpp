@@ -39,7 +39,7 @@ TEST(FrameExtents, AskingLeavesOtherWindowsEventsQueued)
     XMoveWindow(X.get(), Owner, 10, 20);
     XSync(X.get(), False); // the owner's ConfigureNotify is now in the queue
 
-    const auto Frame = x11::AskFrameExtents(X.get(), Asking, 20s);
+    const auto Frame = desktop::AskFrameExtents(X.get(), Asking, 20s);
     // What it says depends on how far it has got with its theme; that it answers is
     // enough here.
     ASSERT_TRUE(Frame) << "openbox never said what frame it draws";

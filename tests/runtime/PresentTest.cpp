@@ -1,12 +1,14 @@
 // Present: the back buffer reaches the window's client area on a real X server, read
 // back from the screen; stretched when the window has grown; again when the window was
-// covered; from wherever the back buffer is drawn (the swap chain's shared images, for a
-// discarding swap effect); nothing to do for a hidden window.
+// covered; part of a kept frame into part of the window; from wherever the back buffer
+// is drawn (the swap chain's shared images, for a discarding swap effect); nothing to
+// do for a hidden window.
 #include "Harness.h"
 #include "XWindows.h"
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +104,36 @@ protected:
     // Presents five frames of one colour each, and sees each on the screen in turn.
     void ShowEachFrame(const char* Title);
 
+    // Whether the window titled Title comes to show exactly Expected; if not, a failure,
+    // and the last picture seen and the one expected saved under Name.
+    bool ShowsExactly(const char* Title, const testsupport::Image& Expected, const std::string& Name)
+    {
+        testsupport::Image Picture;
+        if (testsupport::WaitUntil(
+                [&] {
+                    Picture = Shown(Title);
+                    return Picture.Pixels == Expected.Pixels;
+                },
+                ShownWithin))
+            return true;
+        const std::string Path = ::testing::TempDir() + Name;
+        testsupport::SavePng(Picture, Path + "-shown.png");
+        testsupport::SavePng(Expected, Path + "-expected.png");
+        ADD_FAILURE() << "the window never showed the frame; see " << Path << "-*.png";
+        return false;
+    }
+
+    // Replaces the device with one of the swap effect Effect on the main window.
+    void UseSwapEffect(D3DSWAPEFFECT Effect)
+    {
+        Set.Device.Clear();
+        D3DPRESENT_PARAMETERS Parameters = ProgramParameters(D3DFMT_X8R8G8B8);
+        Parameters.SwapEffect = Effect;
+        ASSERT_EQ(Set.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, HandleOf(MainWindow.get()),
+                                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters, Set.Device.Out()),
+                  D3D_OK);
+    }
+
     std::unique_ptr<testsupport::XDisplay> Display;
 };
 
@@ -169,12 +201,7 @@ TEST_F(PresentTest, KeepsTheFrameForACopyingSwapEffect)
     SDL_SetWindowTitle(MainWindow.get(), "present copy");
     SDL_ShowWindow(MainWindow.get());
     ASSERT_TRUE(Display->WaitForWindowNamed("present copy", ShownWithin));
-    Set.Device.Clear();
-    D3DPRESENT_PARAMETERS Parameters = ProgramParameters(D3DFMT_X8R8G8B8);
-    Parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-    ASSERT_EQ(Set.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, HandleOf(MainWindow.get()),
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters, Set.Device.Out()),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(UseSwapEffect(D3DSWAPEFFECT_COPY));
     for (const std::uint32_t Colour : {0xFF0000u, 0x00FF00u, 0x0000FFu}) {
         PumpEvents();
         ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | Colour, 0, 0), D3D_OK);
@@ -350,12 +377,7 @@ TEST_P(PresentChangesTest, ShowsEachFrameExactlyWhicheverRowsChanged)
     SDL_ShowWindow(MainWindow.get());
     ASSERT_TRUE(Display->WaitForWindowNamed("present changes", ShownWithin));
     if (GetParam() != D3DSWAPEFFECT_DISCARD) {
-        Set.Device.Clear();
-        D3DPRESENT_PARAMETERS Parameters = ProgramParameters(D3DFMT_X8R8G8B8);
-        Parameters.SwapEffect = GetParam();
-        ASSERT_EQ(Set.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, HandleOf(MainWindow.get()),
-                                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &Parameters, Set.Device.Out()),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(UseSwapEffect(GetParam()));
     }
     for (std::size_t Index = 0; Index < Frames.size(); ++Index) {
         SCOPED_TRACE(Index);
@@ -370,20 +392,8 @@ TEST_P(PresentChangesTest, ShowsEachFrameExactlyWhicheverRowsChanged)
                             Each.Colour);
         }
         ASSERT_EQ(Set.Device->Present(nullptr, nullptr, HWND(nullptr), nullptr), D3D_OK);
-        testsupport::Image Picture;
-        const bool Seen = testsupport::WaitUntil(
-            [&] {
-                Picture = Shown("present changes");
-                return Picture.Pixels == Expected.Pixels;
-            },
-            ShownWithin);
-        if (!Seen) {
-            const std::string Name = ::testing::TempDir() + "present-changes-" + std::to_string(Index);
-            testsupport::SavePng(Picture, Name + "-shown.png");
-            testsupport::SavePng(Expected, Name + "-expected.png");
-            ADD_FAILURE() << "the window never showed frame " << Index << "; see " << Name << "-*.png";
+        if (!ShowsExactly("present changes", Expected, "present-changes-" + std::to_string(Index)))
             return;
-        }
     }
 }
 
@@ -391,6 +401,98 @@ INSTANTIATE_TEST_SUITE_P(SwapEffects, PresentChangesTest, ::testing::Values(D3DS
                          [](const ::testing::TestParamInfo<D3DSWAPEFFECT>& Info) {
                              return Info.param == D3DSWAPEFFECT_DISCARD ? "Discard" : "Copy";
                          });
+
+// Part of a kept frame presented into part of the window: only the destination
+// changes, and a whole frame after it shows exactly, even one the same as the whole
+// frame before. Each step clears the back buffer to one colour and presents it from
+// one part of it into one part of the window.
+enum class Part {
+    All,
+    TopHalf,
+    TopLeftQuarter,
+    BottomRightQuarter,
+};
+
+struct RectStep
+{
+    std::uint32_t Colour;
+    Part Source;
+    Part Dest;
+};
+
+struct RectSequence
+{
+    const char* Name;
+    std::vector<RectStep> Steps;
+};
+
+void PrintTo(const RectSequence& Sequence, std::ostream* Out)
+{
+    *Out << Sequence.Name;
+}
+
+class PresentRectsTest : public PresentTest, public ::testing::WithParamInterface<RectSequence>
+{
+protected:
+    static RECT AreaOf(Part Named)
+    {
+        switch (Named) {
+        case Part::All:
+            break;
+        case Part::TopHalf:
+            return {0, 0, WindowWidth, WindowHeight / 2};
+        case Part::TopLeftQuarter:
+            return {0, 0, WindowWidth / 2, WindowHeight / 2};
+        case Part::BottomRightQuarter:
+            return {WindowWidth / 2, WindowHeight / 2, WindowWidth, WindowHeight};
+        }
+        return {0, 0, WindowWidth, WindowHeight};
+    }
+};
+
+TEST_P(PresentRectsTest, ShowsOnlyTheDestinationThenExactlyTheNextWholeFrame)
+{
+    SDL_SetWindowTitle(MainWindow.get(), "present rectangles");
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed("present rectangles", ShownWithin));
+    ASSERT_NO_FATAL_FAILURE(UseSwapEffect(D3DSWAPEFFECT_COPY));
+    testsupport::Image Expected{WindowWidth, WindowHeight,
+                                std::vector<std::uint32_t>(std::size_t{WindowWidth} * WindowHeight)};
+    const std::vector<RectStep>& Steps = GetParam().Steps;
+    for (std::size_t Index = 0; Index < Steps.size(); ++Index) {
+        SCOPED_TRACE(Index);
+        const RectStep& Step = Steps[Index];
+        const RECT Source = AreaOf(Step.Source);
+        const RECT Dest = AreaOf(Step.Dest);
+        PumpEvents();
+        ASSERT_EQ(Set.Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | Step.Colour, 0, 0), D3D_OK);
+        ASSERT_EQ(Set.Device->Present(Step.Source == Part::All ? nullptr : &Source,
+                                      Step.Dest == Part::All ? nullptr : &Dest, HWND(nullptr), nullptr),
+                  D3D_OK);
+        for (long Y = Dest.top; Y < Dest.bottom; ++Y)
+            std::fill_n(Expected.Pixels.begin() + Y * WindowWidth + Dest.left, Dest.right - Dest.left, Step.Colour);
+        if (!ShowsExactly("present rectangles", Expected,
+                          std::string("present-rects-") + GetParam().Name + "-" + std::to_string(Index)))
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PresentRectsTest,
+    ::testing::Values(RectSequence{"HalfThenWholeAgain",
+                                   {{0xFF0000, Part::All, Part::All},
+                                    {0x0000FF, Part::TopHalf, Part::TopHalf},
+                                    {0xFF0000, Part::All, Part::All}}},
+                      RectSequence{"QuarterElsewhereThenWholeAgain",
+                                   {{0x00FF00, Part::All, Part::All},
+                                    {0xFFFF00, Part::TopLeftQuarter, Part::BottomRightQuarter},
+                                    {0xFFFF00, Part::TopLeftQuarter, Part::BottomRightQuarter},
+                                    {0x00FF00, Part::All, Part::All}}},
+                      RectSequence{"HalfIntoTheWholeWindowThenWholeAgain",
+                                   {{0x123456, Part::All, Part::All},
+                                    {0x654321, Part::TopHalf, Part::All},
+                                    {0x123456, Part::All, Part::All}}}),
+    [](const ::testing::TestParamInfo<RectSequence>& Info) { return Info.param.Name; });
 
 // Frames presented into two windows in turn, each a present of its own: the back buffer
 // leaves the swap chain of one window for the other's, and each shows its frames.

@@ -196,6 +196,21 @@ bool XDisplay::Viewable(unsigned long W)
     return XGetWindowAttributes(Dpy(FDisplay), W, &Attributes) && Attributes.map_state == IsViewable;
 }
 
+void XDisplay::WatchMapping(unsigned long W)
+{
+    XSelectInput(Dpy(FDisplay), W, StructureNotifyMask);
+    XSync(Dpy(FDisplay), False);
+}
+
+// The server sends a map of the window before its destruction, and the events stay
+// queued here once the window is gone.
+bool XDisplay::MappedSinceWatched(unsigned long W)
+{
+    XSync(Dpy(FDisplay), False);
+    XEvent Event;
+    return XCheckTypedWindowEvent(Dpy(FDisplay), W, MapNotify, &Event) == True;
+}
+
 unsigned long XDisplay::FocusedWindow()
 {
     Window Focus = None;
@@ -395,6 +410,32 @@ bool XDisplay::WindowManagerFramesWindows(std::chrono::milliseconds Timeout)
     XDestroyWindow(D, Probe);
     XFlush(D);
     return Framed;
+}
+
+unsigned long XDisplay::ShowPlainWindow(const Rect& Area, std::uint32_t Colour)
+{
+    Display* D = Dpy(FDisplay);
+    XSetWindowAttributes Attributes{};
+    Attributes.override_redirect = True;
+    Attributes.background_pixel = Colour;
+    const Window Made = XCreateWindow(D, DefaultRootWindow(D), Area.X, Area.Y, unsigned(Area.Width),
+                                      unsigned(Area.Height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel, &Attributes);
+    XMapRaised(D, Made);
+    XSync(D, False);
+    return Made;
+}
+
+void XDisplay::MoveWindow(unsigned long W, int X, int Y)
+{
+    XMoveWindow(Dpy(FDisplay), W, X, Y);
+    XSync(Dpy(FDisplay), False);
+}
+
+void XDisplay::DestroyWindow(unsigned long W)
+{
+    XDestroyWindow(Dpy(FDisplay), W);
+    XSync(Dpy(FDisplay), False);
 }
 
 Image XDisplay::Capture(const Rect& Area)

@@ -79,6 +79,10 @@ public:
     Rect OuterRect(unsigned long Window);
     Rect RootRect();
     bool Viewable(unsigned long Window);
+    // Notes from now on whether Window is mapped; then whether it has been since, even
+    // if it is gone by now.
+    void WatchMapping(unsigned long Window);
+    bool MappedSinceWatched(unsigned long Window);
     // The window that has the keyboard; 0 for none.
     unsigned long FocusedWindow();
 
@@ -94,6 +98,13 @@ public:
 
     // What the screen shows in Area (root coordinates).
     Image Capture(const Rect& Area);
+
+    // Another program's window passing over others: one colour (0xRRGGBB on a 24-bit
+    // screen), placed at Area above every other window without a window manager's say,
+    // shown until it is destroyed.
+    unsigned long ShowPlainWindow(const Rect& Area, std::uint32_t Colour);
+    void MoveWindow(unsigned long Window, int X, int Y);
+    void DestroyWindow(unsigned long Window);
 
 private:
     void* FDisplay = nullptr;

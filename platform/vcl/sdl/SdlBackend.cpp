@@ -1,6 +1,5 @@
 #include "SdlBackend.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -14,7 +13,9 @@
 #include "Log.h"
 #include "LostDisplay.h"
 #include "SessionEnd.h"
+#include "Video.h"
 #include "X11FrameExtents.h"
+#include "X11Window.h"
 
 namespace sdlbackend {
 
@@ -35,17 +36,13 @@ public:
     ~SdlBackend() override
     {
         if (FOpen)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            desktop::StopVideo();
     }
 
     bool Open(String& Error) override
     {
         // A desktop program does not keep the screen saver away; SDL does by default.
         if (!SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"))
-            LogSdlFailure("SDL_SetHint");
-        // The window is painted through its window surface, which SDL would otherwise
-        // back with an OpenGL texture: a software GL stack on a desktop without a GPU.
-        if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
             LogSdlFailure("SDL_SetHint");
         // The end of the session is the platform's to hear of (SessionEnd.h); SDL's
         // own handlers would turn only some signals into a quit that wakes nobody.
@@ -56,12 +53,12 @@ public:
         // is disabled meanwhile must not take either.
         if (!SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"))
             LogSdlFailure("SDL_SetHint");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!desktop::StartVideo()) {
             Error = SDL_GetError();
             return false;
         }
         if (const char* Driver = SDL_GetCurrentVideoDriver(); Driver != nullptr && std::strcmp(Driver, "x11") == 0)
-            x11::EndAtOnceWhenTheDisplayIsLost();
+            desktop::EndAtOnceWhenTheDisplayIsLost();
         FOpen = true;
         return true;
     }
@@ -109,6 +106,10 @@ public:
 
     void Show(HWND Handle) override
     {
+        // The toolkit's loop ends the program at its next event once the session ends;
+        // a window shown meanwhile would only flash up on the way out.
+        if (winapi::SessionEnding())
+            return;
         if (SDL_Window* Window = Find(Handle))
             SDL_ShowWindow(Window);
     }
@@ -184,6 +185,7 @@ public:
         }
         if (SDL_UpdateWindowSurface(Window) != 0)
             LogSdlFailure("SDL_UpdateWindowSurface");
+        SetX11Background(Window, Pixel);
     }
 
     bool PollEvent(toolkit::Event& Next) override
@@ -230,13 +232,22 @@ private:
     // The descriptor of the X connection SDL's window is on; -1 on other drivers.
     static int X11Connection(SDL_Window* Window)
     {
-        SDL_SysWMinfo Info;
-        SDL_VERSION(&Info.version);
-        if (!SDL_GetWindowWMInfo(Window, &Info)) {
-            LogSdlFailure("SDL_GetWindowWMInfo");
-            return -1;
-        }
-        return Info.subsystem == SDL_SYSWM_X11 ? ConnectionNumber(Info.info.x11.display) : -1;
+        const auto Native = desktop::X11WindowOf(Window);
+        return Native ? ConnectionNumber(Native->Connection) : -1;
+    }
+
+    // SDL's X11 windows have no background, so what the server uncovers keeps
+    // whatever was over it until someone paints it; the toolkit does not while a box's
+    // loop runs instead of its own. The server paints the background itself, as
+    // Windows erases a window with its class's brush; Pixel is in the window surface's
+    // format, which SDL takes from the window's visual.
+    static void SetX11Background(SDL_Window* Window, Uint32 Pixel)
+    {
+        const auto Native = desktop::X11WindowOf(Window);
+        if (!Native)
+            return;
+        XSetWindowBackground(Native->Connection, Native->Handle, Pixel);
+        XFlush(Native->Connection);
     }
 
     static SDL_Window* Find(HWND Handle)

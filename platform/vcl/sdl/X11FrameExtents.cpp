@@ -1,12 +1,11 @@
 #include "X11FrameExtents.h"
 
-#include <SDL_syswm.h>
-
 #include <memory>
 #include <string_view>
 
 #include "FrameExtents.h"
 #include "Log.h"
+#include "X11Window.h"
 
 namespace sdlbackend {
 
@@ -29,15 +28,10 @@ std::optional<toolkit::FrameExtents> ExpectedX11Frame(SDL_Window* Window, std::c
     if (std::string_view(Driver) != "x11")
         return std::nullopt;
 
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE) {
-        platform::LogFailure("SDL_GetWindowWMInfo", SDL_GetError());
+    const auto Native = desktop::X11WindowOf(Window);
+    if (!Native)
         return std::nullopt;
-    }
-    if (Info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    Display* SdlConnection = Info.info.x11.display;
+    Display* SdlConnection = Native->Connection;
 
     // The question goes over a connection of its own, so that waiting for the answer
     // takes no event from SDL's queue. SDL's requests may still sit in its buffer;
@@ -48,7 +42,7 @@ std::optional<toolkit::FrameExtents> ExpectedX11Frame(SDL_Window* Window, std::c
         platform::LogFailure("XOpenDisplay", DisplayString(SdlConnection));
         return std::nullopt;
     }
-    const auto Frame = x11::AskFrameExtents(X.get(), Info.info.x11.window, Patience);
+    const auto Frame = desktop::AskFrameExtents(X.get(), Native->Handle, Patience);
     if (!Frame)
         return std::nullopt;
     return toolkit::FrameExtents{Frame->Left, Frame->Top, Frame->Right, Frame->Bottom};

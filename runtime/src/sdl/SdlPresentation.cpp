@@ -7,6 +7,7 @@
 // SDL_Renderer with a streaming texture, and it needs no renderer on a window the
 // toolkit made without one.
 #include "../Presentation.h"
+#include "Video.h"
 #include "XShmSwapChain.h"
 
 #include <SDL.h>
@@ -33,27 +34,12 @@ struct Presenter
     std::uint32_t ChainWindow = 0;
     int ChainWidth = 0;
     int ChainHeight = 0;
-    // Whether the chain's window lost what it showed since the last present.
-    bool Exposed = false;
+    // Whether a frame went SDL's way into the chain's window since the chain's last
+    // put: the window then shows something other than the chain's last frame.
+    bool Stale = false;
 };
 
 namespace {
-
-bool Start()
-{
-    // Left to itself, SDL backs a window surface on X11 with an OpenGL texture, which
-    // on a desktop without a GPU means a software GL stack between the back buffer and
-    // XShm, which costs more than the frame itself. The native framebuffer
-    // is what this presenter wants.
-    if (!SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
-        return false;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
-void Stop()
-{
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
 
 bool GetDesktopMode(DesktopMode* Mode)
 {
@@ -81,15 +67,17 @@ bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Heig
 }
 
 // The X server forgets what a window showed where it was covered, or while it was
-// unmapped, and says so with an Expose, which SDL passes on: the chain then sends the
-// whole of the next frame, not only what changed. SDL calls this on the thread that
-// pumps its events, which is the one that presents.
-int NoteExposed(void* Data, SDL_Event* Event)
+// unmapped, and says so with an Expose, which SDL passes on: the chain shows its last
+// frame again at once, as a window keeps its picture under desktop composition. The
+// program may not present again for a while: it waits on a message box, whose loop
+// still has SDL take in its events. SDL calls this on the thread that pumps its
+// events, which is the one that presents.
+int RepaintExposed(void* Data, SDL_Event* Event)
 {
     auto* Target = static_cast<Presenter*>(Data);
     if (Event->type == SDL_WINDOWEVENT && Event->window.event == SDL_WINDOWEVENT_EXPOSED &&
-        Event->window.windowID == Target->ChainWindow)
-        Target->Exposed = true;
+        Event->window.windowID == Target->ChainWindow && Target->Chain && !Target->Stale)
+        Target->Chain->Repaint();
     return 0;
 }
 
@@ -113,7 +101,7 @@ Presenter* Open(const FrameBuffer& Frame, bool Flip)
         delete Opened;
         return nullptr;
     }
-    SDL_AddEventWatch(NoteExposed, Opened);
+    SDL_AddEventWatch(RepaintExposed, Opened);
     return Opened;
 }
 
@@ -172,8 +160,8 @@ bool PresentDirect(Presenter* Target, SDL_Window* Found, std::uint32_t Window, c
         return false;
     // The device draws in the images only where their rows lie as its own do.
     const bool Flip = Target->Flip && Target->Chain->Pitch() == Home.Pitch;
-    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip, Target->Exposed);
-    Target->Exposed = false;
+    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip, Target->Stale);
+    Target->Stale = false;
     Bits = Next != nullptr ? Next : Home.Bits;
     return true;
 }
@@ -193,6 +181,10 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
     // drawn in the device's own memory.
     Target->Source->pixels = Bits;
     Bits = Target->Home.Bits;
+    // The window's surface holds only what went SDL's way, not the chain's frames: only
+    // the destination is sent, and the chain no longer knows what the window shows.
+    if (Window == Target->ChainWindow)
+        Target->Stale = true;
     // SDL rebuilds the window surface when the window changed size; a surface that went
     // stale between fetch and update is fetched once more.
     for (int Attempt = 0; Attempt < 2; ++Attempt) {
@@ -205,7 +197,7 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
             return PresentStatus::Shown;
         if (SDL_BlitScaled(Target->Source, &From, Screen, &To) != 0)
             return PresentStatus::Failed;
-        if (SDL_UpdateWindowSurface(Found) == 0)
+        if (SDL_UpdateWindowSurfaceRects(Found, &To, 1) == 0)
             return PresentStatus::Shown;
     }
     return PresentStatus::Failed;
@@ -213,13 +205,13 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
 
 void Close(Presenter* Target)
 {
-    SDL_DelEventWatch(NoteExposed, Target);
+    SDL_DelEventWatch(RepaintExposed, Target);
     Target->Chain.reset();
     SDL_FreeSurface(Target->Source);
     delete Target;
 }
 
-constexpr PresentationOps Ops = {Start, Stop, GetDesktopMode, GetClientSize, Open, Present, Close};
+constexpr PresentationOps Ops = {desktop::StartVideo, desktop::StopVideo, GetDesktopMode, GetClientSize, Open, Present, Close};
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "XShmSwapChain.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -12,64 +11,13 @@
 #include <cstring>
 #include <new>
 
+#include "X11Window.h"
+#include "XErrorTrap.h"
+
 namespace d3d8 {
 namespace {
 
 constexpr int ImageCount = 2;
-
-// Xlib hands errors to one handler per process, with no way to pass it anything, and its
-// default handler ends the process. Attaching a segment is the one request here that can
-// fail in normal use (a server on another host, or in another IPC namespace, cannot see
-// our memory), so around it errors are only counted, in this one counter, on the thread
-// that drives SDL's video, as SDL itself does around its own attach.
-int TrappedErrors = 0;
-
-int CountError(Display*, XErrorEvent*)
-{
-    ++TrappedErrors;
-    return 0;
-}
-
-// Errors of the requests made while a trap is set are counted, not reported; those of
-// requests made before go to the handler that was there. The server is waited for only
-// while it has requests of ours to answer: each wait is a round trip, and on a machine
-// busy with other work round trips are most of what opening the chain costs.
-class ErrorTrap
-{
-public:
-    explicit ErrorTrap(Display* Connection) : FConnection(Connection)
-    {
-        SyncIfOutstanding();
-        TrappedErrors = 0;
-        FPrevious = XSetErrorHandler(CountError);
-    }
-
-    ~ErrorTrap()
-    {
-        SyncIfOutstanding();
-        XSetErrorHandler(FPrevious);
-    }
-
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // Whether any request made since the trap was set has failed.
-    bool Failed()
-    {
-        SyncIfOutstanding();
-        return TrappedErrors != 0;
-    }
-
-private:
-    void SyncIfOutstanding()
-    {
-        if (LastKnownRequestProcessed(FConnection) != NextRequest(FConnection) - 1)
-            XSync(FConnection, False);
-    }
-
-    Display* FConnection;
-    XErrorHandler FPrevious = nullptr;
-};
 
 struct SharedImage
 {
@@ -264,7 +212,9 @@ struct XShmSwapChain::State
     {
         bool Made = true;
         {
-            ErrorTrap Trap(Connection);
+            // A server on another host, or in another IPC namespace, cannot see our
+            // memory: the attach fails in normal use.
+            desktop::XErrorTrap Trap(Connection);
             for (SharedImage& Image : Images)
                 Made = Made && MakeImage(Image, Look, Depth);
             Made = Made && !Trap.Failed();
@@ -288,16 +238,14 @@ struct XShmSwapChain::State
 
 std::unique_ptr<XShmSwapChain> XShmSwapChain::Open(SDL_Window* Window, int Width, int Height)
 {
-    SDL_SysWMinfo Info;
-    SDL_VERSION(&Info.version);
-    if (Width <= 0 || Height <= 0 || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE ||
-        Info.subsystem != SDL_SYSWM_X11)
+    const auto Native = desktop::X11WindowOf(Window);
+    if (Width <= 0 || Height <= 0 || !Native)
         return nullptr;
     std::unique_ptr<State> Opened(new (std::nothrow) State);
     if (!Opened)
         return nullptr;
-    Opened->Connection = Info.info.x11.display;
-    Opened->Target = Info.info.x11.window;
+    Opened->Connection = Native->Connection;
+    Opened->Target = Native->Handle;
     Opened->Width = Width;
     Opened->Height = Height;
     if (XShmQueryExtension(Opened->Connection) != True)
@@ -363,6 +311,15 @@ std::uint8_t* XShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitc
     SharedImage& After = S.Images[(Drawn - S.Images + 1) % ImageCount];
     S.Release(After);
     return S.Bits(After);
+}
+
+void XShmSwapChain::Repaint()
+{
+    State& S = *FState;
+    if (S.Front == nullptr)
+        return;
+    S.Put(*S.Front, 0, S.Height, true);
+    XFlush(S.Connection);
 }
 
 } // namespace d3d8

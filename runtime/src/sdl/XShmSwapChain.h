@@ -11,7 +11,9 @@
 // the images: each present puts the image drawn in and hands out the next one. Otherwise
 // each frame is copied into the next image. A present puts only the rows that differ
 // from what the window shows, and a frame the same as the last puts nothing; a window
-// that lost what it showed (uncovered, restored) is sent all of it. Everything runs on the thread that drives
+// that lost what it showed (uncovered, restored) is sent the last frame again at once,
+// which is held in its image until the next present, even while the program waits
+// on something else (a message box). Everything runs on the thread that drives
 // SDL's video, over SDL's own connection, so the server sees the puts in order with
 // SDL's requests for the window (a window is never destroyed under a put).
 #pragma once
@@ -46,6 +48,10 @@ public:
     // them, for a window that lost what it showed. With Flip, returns the image the next
     // frame is to be drawn in, once the server is done reading it; otherwise null.
     std::uint8_t* Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip, bool Whole);
+
+    // Has the server put the last frame into the window again, all of it, for a window
+    // that lost what it showed; nothing before the first frame.
+    void Repaint();
 
 private:
     struct State;

@@ -7,7 +7,7 @@
 
 #include "Log.h"
 
-namespace x11 {
+namespace desktop {
 
 namespace {
 
@@ -24,4 +24,4 @@ void EndAtOnceWhenTheDisplayIsLost()
     XSetIOErrorHandler(EndAtOnce);
 }
 
-} // namespace x11
+} // namespace desktop

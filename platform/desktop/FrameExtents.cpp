@@ -9,7 +9,7 @@
 
 #include "Log.h"
 
-namespace x11 {
+namespace desktop {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::optional<FrameExtents> AskFrameExtents(Display* X, Window Target, std::chro
     }
 }
 
-} // namespace x11
+} // namespace desktop

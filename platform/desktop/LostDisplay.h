@@ -5,9 +5,9 @@
 // ours ends at once instead, saying why, with the exit code Xlib gives.
 #pragma once
 
-namespace x11 {
+namespace desktop {
 
 // For every connection of the process, SDL's and the message boxes' alike.
 void EndAtOnceWhenTheDisplayIsLost();
 
-} // namespace x11
+} // namespace desktop

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <optional>
 
-namespace x11 {
+namespace desktop {
 
 // In pixels per side.
 struct FrameExtents
@@ -33,4 +33,4 @@ std::optional<FrameExtents> FrameExtentsOf(Display* Connection, Window Target);
 // Patience.
 std::optional<FrameExtents> AskFrameExtents(Display* Connection, Window Target, std::chrono::milliseconds Patience);
 
-} // namespace x11
+} // namespace desktop
