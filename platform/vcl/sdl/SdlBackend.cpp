@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,8 +91,8 @@ public:
             SDL_SetWindowSize(Window, std::max(Width - Frame->Left - Frame->Right, 1),
                               std::max(Height - Frame->Top - Frame->Bottom, 1));
         }
-        if (FConnection < 0)
-            FConnection = X11Connection(Window);
+        if (FConnection < 0 && FWayland == nullptr)
+            FindConnection(Window);
         return HWND(Id);
     }
 
@@ -204,12 +205,17 @@ public:
     }
 
     // SDL's own wait does not wake when the session ends. Where SDL's events come
-    // from an X connection, the wait is on that connection and the session's end
-    // together: SDL has taken in all the connection had before, so what wakes it is
-    // new. Elsewhere the session's end waits for SDL's next event.
+    // from an X or a Wayland connection, the wait is on that connection and the
+    // session's end together: SDL has taken in all the connection had before, so what
+    // wakes it is new. Elsewhere the session's end waits for SDL's next event.
     bool WaitEvent(toolkit::Event& Next) override
     {
         while (!PollEvent(Next)) {
+            if (FWayland != nullptr) {
+                if (!WaitWayland())
+                    return false;
+                continue;
+            }
             if (FConnection < 0) {
                 if (SDL_WaitEvent(nullptr) == 0) {
                     LogSdlFailure("SDL_WaitEvent");
@@ -217,26 +223,62 @@ public:
                 }
                 continue;
             }
-            pollfd Waits[] = {{FConnection, POLLIN, 0}, {winapi::SessionEndDescriptor(), POLLIN, 0}};
-            if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
-                platform::LogFailure("poll", std::strerror(errno));
+            if (!WaitFor(FConnection))
                 return false;
-            }
         }
         return true;
     }
 
 private:
-    // The descriptor of the X connection SDL's window is on; -1 on other drivers.
-    static int X11Connection(SDL_Window* Window)
+    // Notes the connection SDL's window is on, where it is X's or Wayland's.
+    void FindConnection(SDL_Window* Window)
     {
         SDL_SysWMinfo Info;
         SDL_VERSION(&Info.version);
         if (!SDL_GetWindowWMInfo(Window, &Info)) {
             LogSdlFailure("SDL_GetWindowWMInfo");
-            return -1;
+            return;
         }
-        return Info.subsystem == SDL_SYSWM_X11 ? ConnectionNumber(Info.info.x11.display) : -1;
+        if (Info.subsystem == SDL_SYSWM_X11)
+            FConnection = ConnectionNumber(Info.info.x11.display);
+        else if (Info.subsystem == SDL_SYSWM_WAYLAND)
+            FWayland = Info.info.wl.display;
+    }
+
+    // Waits until Connection has something to read or the session ends.
+    static bool WaitFor(int Connection)
+    {
+        pollfd Waits[] = {{Connection, POLLIN, 0}, {winapi::SessionEndDescriptor(), POLLIN, 0}};
+        if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
+            platform::LogFailure("poll", std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+
+    // Waits on the Wayland connection the way its library has readers share it: what
+    // arrives is read into SDL's queues, for SDL to dispatch, only by a reader that
+    // announced itself before its wait. Events read already and not yet dispatched are
+    // SDL's to take first.
+    bool WaitWayland()
+    {
+        if (wl_display_prepare_read(FWayland) != 0)
+            return true;
+        if (wl_display_flush(FWayland) < 0 && errno != EAGAIN) {
+            platform::LogFailure("wl_display_flush", std::strerror(errno));
+            wl_display_cancel_read(FWayland);
+            return false;
+        }
+        if (!WaitFor(wl_display_get_fd(FWayland))) {
+            wl_display_cancel_read(FWayland);
+            return false;
+        }
+        // Reads only what has come; with nothing there it returns at once.
+        if (wl_display_read_events(FWayland) != 0) {
+            platform::LogFailure("wl_display_read_events", std::strerror(errno));
+            return false;
+        }
+        return true;
     }
 
     static SDL_Window* Find(HWND Handle)
@@ -252,7 +294,9 @@ private:
     static constexpr std::chrono::milliseconds FramePatience{200};
 
     bool FOpen = false;
-    int FConnection = -1; // SDL's X connection, once a window shows that it has one
+    // SDL's X connection or Wayland display, once a window shows that it has one.
+    int FConnection = -1;
+    wl_display* FWayland = nullptr;
 };
 
 } // namespace
