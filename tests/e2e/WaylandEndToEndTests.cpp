@@ -1,0 +1,179 @@
+// The real program on a Wayland desktop without X: weston with its X11 backend in a
+// window of a private Xvfb, which gives the compositor a seat, drawing with pixman and
+// loading no XWayland; the program is given no X display at all. What a user sees is
+// weston's output, read from the Xvfb: the desktop is black and weston puts no frame
+// round a client's window, so the program's window is where the cyan is. Weston shows
+// no caption, so frames being drawn are seen in the picture, which keeps changing.
+#include "ProgramTest.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace e2e;
+using testsupport::Image;
+using testsupport::Process;
+using testsupport::Rect;
+
+constexpr const char* Socket = "wayland-fishtank";
+
+// The smallest area that holds every cyan pixel of Screen; empty where there is none.
+Rect CyanArea(const Image& Screen)
+{
+    int Left = Screen.Width;
+    int Top = Screen.Height;
+    int Right = -1;
+    int Bottom = -1;
+    for (int Y = 0; Y < Screen.Height; ++Y)
+        for (int X = 0; X < Screen.Width; ++X)
+            if (Screen.At(X, Y) == Cyan) {
+                Left = std::min(Left, X);
+                Top = std::min(Top, Y);
+                Right = std::max(Right, X);
+                Bottom = std::max(Bottom, Y);
+            }
+    if (Right < 0)
+        return {};
+    return {Left, Top, Right - Left + 1, Bottom - Top + 1};
+}
+
+struct Ending
+{
+    const char* Name;
+    const char* Faults; // for the fault-injecting runtime; none: the one built beside the program
+    int Signal;         // 0: Escape
+};
+
+void PrintTo(const Ending& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class WaylandTest : public ProgramTest, public ::testing::WithParamInterface<Ending>
+{
+protected:
+    void TearDown() override
+    {
+        if (Program && Program->Running())
+            Program->Terminate();
+        Program.reset();
+        Weston.reset();
+        ProgramTest::TearDown();
+    }
+
+    fs::path RuntimeFolder() const { return Folder / "runtime"; }
+
+    // Weston on a fresh private Xvfb, its socket in a runtime folder only this user
+    // may enter, as the protocol's library demands.
+    void StartWeston()
+    {
+        ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", false, AllFish));
+        fs::create_directory(RuntimeFolder());
+        fs::permissions(RuntimeFolder(), fs::perms::owner_all);
+        const fs::path Config = Folder / "weston.ini";
+        std::ofstream(Config) << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\n"
+                                 "panel-position=none\nlocking=false\n";
+        Process::Options Run;
+        Run.Argv = {"weston",       "--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768",
+                    "--idle-time=0", std::string("--socket=") + Socket, "--debug",
+                    "--config=" + Config.string()};
+        Run.Env = {{"DISPLAY", Server->Display()}, {"XDG_RUNTIME_DIR", RuntimeFolder().string()}};
+        Run.Unset = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+        Run.StderrPath = (Folder / "weston.txt").string();
+        Weston = std::make_unique<Process>(Run);
+        const bool Up = testsupport::WaitUntil(
+            [&] {
+                return fs::exists(RuntimeFolder() / Socket) &&
+                       !X->FindWindows([](const std::string& Name) { return Name.rfind("Weston Compositor", 0) == 0; })
+                            .empty();
+            },
+            60s);
+        ASSERT_TRUE(Up) << "weston did not start";
+    }
+
+    // The program on weston, with no X display to fall back on, and no zenity for
+    // SDL's box: a failure report then goes to stderr alone, and the program goes on.
+    void Start(const char* Faults)
+    {
+        fs::path Executable = FISHTANK_PROGRAM;
+        Process::Options Run;
+        if (*Faults != '\0') {
+            Executable = BinFolder() / "fishtank";
+            fs::copy_file(FISHTANK_PROGRAM, Executable);
+            fs::copy_file(FISHTANK_FAULTY_RUNTIME, BinFolder() / "D3d8.so");
+            Run.Env["FISHTANK_D3D8_FAULTS"] = Faults;
+        }
+        Run.Argv = {Executable.string()};
+        Run.WorkingDirectory = WorkFolder().string();
+        Run.Env["XDG_RUNTIME_DIR"] = RuntimeFolder().string();
+        Run.Env["WAYLAND_DISPLAY"] = Socket;
+        Run.Env["SDL_VIDEODRIVER"] = "wayland";
+        Run.Env["PATH"] = BinFolder().string();
+        Run.Unset = {"DISPLAY", "LC_ALL", "LC_NUMERIC", "LANG", "LD_LIBRARY_PATH"};
+        Run.StderrPath = StderrPath().string();
+        Program = std::make_unique<Process>(Run);
+    }
+
+    // The program's window once weston shows it whole: 308 x 327, the client size the
+    // program asks for, since no window manager takes a frame's room from it here.
+    Rect ProgramArea()
+    {
+        Rect Area;
+        const bool Shown = testsupport::WaitUntil(
+            [&] {
+                Area = CyanArea(X->Capture(X->RootRect()));
+                return Area.Width == 308 && Area.Height == 327;
+            },
+            20s);
+        EXPECT_TRUE(Shown) << "no window of 308 x 327 came up; the cyan covered " << Area.Width << " x " << Area.Height
+                           << " at " << Area.X << "," << Area.Y << "; stderr:\n"
+                           << Stderr();
+        return Area;
+    }
+
+    unsigned long WestonWindow()
+    {
+        const auto Found = X->FindWindows([](const std::string& Name) { return Name.rfind("Weston Compositor", 0) == 0; });
+        return Found.empty() ? 0 : Found.front();
+    }
+
+    std::unique_ptr<Process> Weston;
+};
+
+TEST_P(WaylandTest, TheWindowComesUpAtItsSizeAndEndsCleanly)
+{
+    const Ending& Case = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartWeston());
+    Start(Case.Faults);
+    const Rect Area = ProgramArea();
+    ASSERT_FALSE(HasFailure());
+    if (*Case.Faults == '\0') {
+        ExpectTheSchoolSwimsIn(Area);
+    } else {
+        // The failed frame is reported, after which nothing is drawn and the program
+        // waits for its desktop.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Stderr().find("Render") != std::string::npos; }, 20s))
+            << Stderr();
+    }
+    if (Case.Signal == 0)
+        Press(WestonWindow(), "Escape");
+    else
+        Program->Signal(Case.Signal);
+    const std::optional<int> Code = Program->Wait(20s);
+    ASSERT_TRUE(Code) << "still running after " << Case.Name << "; stderr:\n" << Stderr();
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandTest,
+                         ::testing::Values(Ending{"Escape", "", 0}, Ending{"SigtermWhileDrawing", "", SIGTERM},
+                                           Ending{"SigtermAfterAFailedFrame", "Present=5:D3DERR_DEVICELOST", SIGTERM}),
+                         [](const ::testing::TestParamInfo<Ending>& Info) { return std::string(Info.param.Name); });
+
+} // namespace
