@@ -2,8 +2,9 @@
 // window of a private Xvfb, which gives the compositor a seat, drawing with pixman and
 // loading no XWayland; the program is given no X display at all. What a user sees is
 // weston's output, read from the Xvfb: the desktop is black and weston puts no frame
-// round a client's window, so the program's window is where the cyan is. Weston shows
-// no caption, so frames being drawn are seen in the picture, which keeps changing.
+// round a client's window, so the program's window is where the cyan is. Weston draws
+// no caption either; the captions are read as weston hears them, which is what a
+// taskbar would show, from its debug stream of the protocol.
 #include "ProgramTest.h"
 
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -42,6 +44,21 @@ Rect CyanArea(const Image& Screen)
     if (Right < 0)
         return {};
     return {Left, Top, Right - Left + 1, Bottom - Top + 1};
+}
+
+// The captions of the set_title requests in weston's log of the protocol at Path.
+std::set<std::string> TitlesIn(const fs::path& Path)
+{
+    std::ifstream Log(Path);
+    std::set<std::string> Titles;
+    const std::string Request = ".set_title(\"";
+    for (std::string Line; std::getline(Log, Line);) {
+        const size_t At = Line.find(Request);
+        const size_t End = Line.rfind("\")");
+        if (At != std::string::npos && End != std::string::npos && End >= At + Request.size())
+            Titles.insert(Line.substr(At + Request.size(), End - At - Request.size()));
+    }
+    return Titles;
 }
 
 struct Ending
@@ -138,10 +155,22 @@ protected:
         return Area;
     }
 
-    unsigned long WestonWindow()
+    // Whether the program gives its window two different rates as captions from now
+    // on, within a bound.
+    bool CaptionShowsTheRateChanging()
     {
-        const auto Found = X->FindWindows([](const std::string& Name) { return Name.rfind("Weston Compositor", 0) == 0; });
-        return Found.empty() ? 0 : Found.front();
+        const fs::path Log = Folder / "protocol.txt";
+        Process::Options Run;
+        Run.Argv = {"weston-debug", "--output", Log.string(), "proto"};
+        Run.Env = {{"XDG_RUNTIME_DIR", RuntimeFolder().string()}, {"WAYLAND_DISPLAY", Socket}};
+        Run.Unset = {"DISPLAY"};
+        Process Debug(Run);
+        return testsupport::WaitUntil(
+            [&] {
+                const std::set<std::string> Titles = TitlesIn(Log);
+                return std::count_if(Titles.begin(), Titles.end(), IsRateCaption) >= 2;
+            },
+            20s);
     }
 
     std::unique_ptr<Process> Weston;
@@ -156,14 +185,18 @@ TEST_P(WaylandTest, TheWindowComesUpAtItsSizeAndEndsCleanly)
     ASSERT_FALSE(HasFailure());
     if (*Case.Faults == '\0') {
         ExpectTheSchoolSwimsIn(Area);
+        EXPECT_TRUE(CaptionShowsTheRateChanging()) << "see " << (Folder / "protocol.txt");
     } else {
         // The failed frame is reported, after which nothing is drawn and the program
         // waits for its desktop.
         ASSERT_TRUE(testsupport::WaitUntil([&] { return Stderr().find("Render") != std::string::npos; }, 20s))
             << Stderr();
     }
+    // Weston takes keys from its window on the Xvfb, which has them while the pointer
+    // is over it (the server's focus follows the pointer), as it is from the start;
+    // giving it the focus outright makes weston drop the keyboard focus of its own.
     if (Case.Signal == 0)
-        Press(WestonWindow(), "Escape");
+        testsupport::RunCommand({"xdotool", "key", "Escape"}, Server->Display());
     else
         Program->Signal(Case.Signal);
     const std::optional<int> Code = Program->Wait(20s);
