@@ -48,7 +48,7 @@ EOF
   export WAYLAND_DISPLAY=wayland-fishtank
   weston --backend=x11-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
     --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug --config="$weston_runtime/weston.ini" \
-    --log="$weston_runtime/weston.log" &
+    --log="$weston_runtime/weston.log" 2>/dev/null &
   weston_pid=$!
   if ! wait_until 60 weston_ready; then
     echo "weston did not start:" >&2
