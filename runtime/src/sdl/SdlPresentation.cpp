@@ -142,6 +142,19 @@ bool ToSdlRect(const RECT* Rect, const SDL_Surface* Surface, SDL_Rect& Out)
     return Out.w > 0 && Out.h > 0;
 }
 
+enum class Blit : std::uint8_t { Drawn, Empty, Failed };
+
+// The frame in Target's Source (the part Rects.Source names) stretched into the part
+// Rects.Dest names of Screen; Empty, with nothing done, where either part is.
+Blit BlitFrame(Presenter* Target, const PresentRects& Rects, SDL_Surface* Screen)
+{
+    SDL_Rect From;
+    SDL_Rect To;
+    if (!ToSdlRect(Rects.Source, Target->Source, From) || !ToSdlRect(Rects.Dest, Screen, To))
+        return Blit::Empty;
+    return SDL_BlitScaled(Target->Source, &From, Screen, &To) == 0 ? Blit::Drawn : Blit::Failed;
+}
+
 // The frame at Bits back in the device's own memory, where the chain that holds it is
 // about to go.
 void TakeHome(Presenter* Target, std::uint8_t*& Bits)
@@ -209,12 +222,9 @@ PresentStatus PresentOnWayland(Presenter* Target, bool Exact, const PresentRects
             Target->Buffers->CopyShown(static_cast<std::uint8_t*>(Scaled->pixels), Scaled->pitch);
         Target->Source->pixels = Bits;
         Bits = Home.Bits;
-        SDL_Rect From;
-        SDL_Rect To;
-        if (!ToSdlRect(Rects.Source, Target->Source, From) || !ToSdlRect(Rects.Dest, Scaled, To))
-            return PresentStatus::Shown;
-        if (SDL_BlitScaled(Target->Source, &From, Scaled, &To) != 0)
-            return PresentStatus::Failed;
+        const Blit Done = BlitFrame(Target, Rects, Scaled);
+        if (Done != Blit::Drawn)
+            return Done == Blit::Empty ? PresentStatus::Shown : PresentStatus::Failed;
         Frame = static_cast<const std::uint8_t*>(Scaled->pixels);
         Pitch = Scaled->pitch;
     }
@@ -257,12 +267,9 @@ PresentStatus Present(Presenter* Target, std::uint32_t Window, const PresentRect
         SDL_Surface* Screen = SDL_GetWindowSurface(Found);
         if (Screen == nullptr)
             return PresentStatus::Failed;
-        SDL_Rect From;
-        SDL_Rect To;
-        if (!ToSdlRect(Rects.Source, Target->Source, From) || !ToSdlRect(Rects.Dest, Screen, To))
-            return PresentStatus::Shown;
-        if (SDL_BlitScaled(Target->Source, &From, Screen, &To) != 0)
-            return PresentStatus::Failed;
+        const Blit Done = BlitFrame(Target, Rects, Screen);
+        if (Done != Blit::Drawn)
+            return Done == Blit::Empty ? PresentStatus::Shown : PresentStatus::Failed;
         if (SDL_UpdateWindowSurface(Found) == 0)
             return PresentStatus::Shown;
     }
