@@ -204,6 +204,40 @@ TEST_P(WaylandTest, TheWindowComesUpAtItsSizeAndEndsCleanly)
     EXPECT_EQ(*Code, 0) << Stderr();
 }
 
+// Weston resizes a window dragged by a corner with the right button while Super is
+// held, telling the program its new size; the school then fills the new size.
+TEST_F(WaylandTest, ANewSizeFromTheCompositorIsFilled)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWeston());
+    Start("");
+    const Rect Area = ProgramArea();
+    ASSERT_FALSE(HasFailure());
+    const std::string Corner[] = {std::to_string(Area.X + Area.Width - 10), std::to_string(Area.Y + Area.Height - 10)};
+    const std::string Away[] = {std::to_string(Area.X + Area.Width + 200), std::to_string(Area.Y + Area.Height + 150)};
+    for (const std::vector<std::string>& Step : std::vector<std::vector<std::string>>{
+             {"xdotool", "mousemove", Corner[0], Corner[1]},
+             {"xdotool", "keydown", "super"},
+             {"xdotool", "mousedown", "3"},
+             {"xdotool", "mousemove", Away[0], Away[1]},
+             {"xdotool", "mouseup", "3"},
+             {"xdotool", "keyup", "super"},
+             {"xdotool", "mousemove", "1", "1"}})
+        testsupport::RunCommand(Step, Server->Display());
+    Rect Larger;
+    const bool Resized = testsupport::WaitUntil(
+        [&] {
+            Larger = CyanArea(X->Capture(X->RootRect()));
+            return Larger.Width > Area.Width + 100 && Larger.Height > Area.Height + 100;
+        },
+        20s);
+    ASSERT_TRUE(Resized) << "the window stayed " << Larger.Width << " x " << Larger.Height << "; stderr:\n" << Stderr();
+    ExpectTheSchoolSwimsIn(Larger);
+    Program->Signal(SIGTERM);
+    const std::optional<int> Code = Program->Wait(20s);
+    ASSERT_TRUE(Code) << Stderr();
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandTest,
                          ::testing::Values(Ending{"Escape", "", 0}, Ending{"SigtermWhileDrawing", "", SIGTERM},
                                            Ending{"SigtermAfterAFailedFrame", "Present=5:D3DERR_DEVICELOST", SIGTERM}),
