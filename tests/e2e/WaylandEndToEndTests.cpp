@@ -61,6 +61,14 @@ std::set<std::string> TitlesIn(const fs::path& Path)
     return Titles;
 }
 
+// Whether process Pid sleeps in a wait for its descriptors, as ps shows it (WCHAN).
+bool WaitsOnDescriptors(pid_t Pid)
+{
+    std::ifstream Channel("/proc/" + std::to_string(Pid) + "/wchan");
+    std::string Name;
+    return std::getline(Channel, Name) && Name.find("poll") != std::string::npos;
+}
+
 struct Ending
 {
     const char* Name;
@@ -188,9 +196,10 @@ TEST_P(WaylandTest, TheWindowComesUpAtItsSizeAndEndsCleanly)
         EXPECT_TRUE(CaptionShowsTheRateChanging()) << "see " << (Folder / "protocol.txt");
     } else {
         // The failed frame is reported, after which nothing is drawn and the program
-        // waits for its desktop.
+        // waits for its desktop; a signal must end that wait, not only the frame loop.
         ASSERT_TRUE(testsupport::WaitUntil([&] { return Stderr().find("Render") != std::string::npos; }, 20s))
             << Stderr();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return WaitsOnDescriptors(Program->Pid()); }, 20s));
     }
     // Weston takes keys from its window on the Xvfb, which has them while the pointer
     // is over it (the server's focus follows the pointer), as it is from the start;
