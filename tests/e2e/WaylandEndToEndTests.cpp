@@ -7,6 +7,8 @@
 // taskbar would show, from its debug stream of the protocol.
 #include "ProgramTest.h"
 
+#include <Weston.h>
+
 #include <signal.h>
 
 #include <algorithm>
@@ -23,8 +25,6 @@ using namespace e2e;
 using testsupport::Image;
 using testsupport::Process;
 using testsupport::Rect;
-
-constexpr const char* Socket = "wayland-fishtank";
 
 // The smallest area that holds every cyan pixel of Screen; empty where there is none.
 Rect CyanArea(const Image& Screen)
@@ -93,34 +93,12 @@ protected:
         ProgramTest::TearDown();
     }
 
-    fs::path RuntimeFolder() const { return Folder / "runtime"; }
-
-    // Weston on a fresh private Xvfb, its socket in a runtime folder only this user
-    // may enter, as the protocol's library demands.
+    // Weston on a fresh private Xvfb.
     void StartWeston()
     {
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", false, AllFish));
-        fs::create_directory(RuntimeFolder());
-        fs::permissions(RuntimeFolder(), fs::perms::owner_all);
-        const fs::path Config = Folder / "weston.ini";
-        std::ofstream(Config) << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\n"
-                                 "panel-position=none\nlocking=false\n";
-        Process::Options Run;
-        Run.Argv = {"weston",       "--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768",
-                    "--idle-time=0", std::string("--socket=") + Socket, "--debug",
-                    "--config=" + Config.string()};
-        Run.Env = {{"DISPLAY", Server->Display()}, {"XDG_RUNTIME_DIR", RuntimeFolder().string()}};
-        Run.Unset = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
-        Run.StderrPath = (Folder / "weston.txt").string();
-        Weston = std::make_unique<Process>(Run);
-        const bool Up = testsupport::WaitUntil(
-            [&] {
-                return fs::exists(RuntimeFolder() / Socket) &&
-                       !X->FindWindows([](const std::string& Name) { return Name.rfind("Weston Compositor", 0) == 0; })
-                            .empty();
-            },
-            60s);
-        ASSERT_TRUE(Up) << "weston did not start";
+        Weston = std::make_unique<testsupport::WestonServer>(Server->Display());
+        ASSERT_TRUE(Weston->Ok()) << "weston did not start";
     }
 
     // The program on weston, with no X display to fall back on, and no zenity for
@@ -137,9 +115,7 @@ protected:
         }
         Run.Argv = {Executable.string()};
         Run.WorkingDirectory = WorkFolder().string();
-        Run.Env["XDG_RUNTIME_DIR"] = RuntimeFolder().string();
-        Run.Env["WAYLAND_DISPLAY"] = Socket;
-        Run.Env["SDL_VIDEODRIVER"] = "wayland";
+        Run.Env.merge(Weston->ClientEnv());
         Run.Env["PATH"] = BinFolder().string();
         Run.Unset = {"DISPLAY", "LC_ALL", "LC_NUMERIC", "LANG", "LD_LIBRARY_PATH"};
         Run.StderrPath = StderrPath().string();
@@ -170,7 +146,7 @@ protected:
         const fs::path Log = Folder / "protocol.txt";
         Process::Options Run;
         Run.Argv = {"weston-debug", "--output", Log.string(), "proto"};
-        Run.Env = {{"XDG_RUNTIME_DIR", RuntimeFolder().string()}, {"WAYLAND_DISPLAY", Socket}};
+        Run.Env = Weston->ClientEnv();
         Run.Unset = {"DISPLAY"};
         Process Debug(Run);
         return testsupport::WaitUntil(
@@ -181,7 +157,7 @@ protected:
             20s);
     }
 
-    std::unique_ptr<Process> Weston;
+    std::unique_ptr<testsupport::WestonServer> Weston;
 };
 
 TEST_P(WaylandTest, TheWindowComesUpAtItsSizeAndEndsCleanly)
