@@ -1,7 +1,8 @@
 // Present on a Wayland desktop without X: frames reach the window's surface through
 // buffers shared with the compositor, read back from the screen weston shows on its
 // private X server, where the window is found by the colours it is to show: the
-// desktop is black, and weston's pointer black and white.
+// desktop is black, and weston's pointer black, grey and white, so the frames are
+// never of those colours.
 #include "Harness.h"
 #include "Weston.h"
 #include "XWindows.h"
@@ -62,8 +63,6 @@ protected:
         Server = new testsupport::XvfbServer("1024x768x24");
         Weston = new testsupport::WestonServer(Server->Display());
         Video = Weston->ServeThisProcess() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        // The pointer out of the way, in a corner of weston's output.
-        testsupport::RunCommand({"xdotool", "mousemove", "1023", "767"}, Server->Display());
         if (!Video)
             return;
         MainWindow = MakeWindow("wayland present", Width, Height).release();
@@ -137,7 +136,7 @@ SDL_Window* WaylandPresentTest::MainWindow = nullptr;
 TEST_F(WaylandPresentTest, ShowsEachFrame)
 {
     ASSERT_EQ(MakeDevice(MainWindow, D3DFMT_X8R8G8B8, Set), D3D_OK);
-    for (const std::uint32_t Colour : {Red, 0x00FF00u, Blue, Red, 0x808080u}) {
+    for (const std::uint32_t Colour : {Red, 0x00FF00u, Blue, Red, 0xFFFF00u}) {
         PresentColour(Colour);
         EXPECT_TRUE(WaitUntilShown(Colour, Height, Colour)) << std::hex << Colour;
     }
