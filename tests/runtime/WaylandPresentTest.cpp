@@ -4,6 +4,7 @@
 // desktop is black, and weston's pointer black, grey and white, so the frames are
 // never of those colours.
 #include "Harness.h"
+#include "Frames.h"
 #include "Weston.h"
 #include "XWindows.h"
 
@@ -29,23 +30,13 @@ constexpr std::uint32_t Blue = 0x0000FF;
 // Upper and the rest of Lower.
 bool Shows(const Image& Screen, std::uint32_t Upper, int Split, std::uint32_t Lower)
 {
-    int Left = Screen.Width;
-    int Top = Screen.Height;
-    int Right = -1;
-    int Bottom = -1;
-    for (int Y = 0; Y < Screen.Height; ++Y)
-        for (int X = 0; X < Screen.Width; ++X)
-            if (Screen.At(X, Y) == Upper || Screen.At(X, Y) == Lower) {
-                Left = std::min(Left, X);
-                Top = std::min(Top, Y);
-                Right = std::max(Right, X);
-                Bottom = std::max(Bottom, Y);
-            }
-    if (Right - Left + 1 != Width || Bottom - Top + 1 != Height)
+    const testsupport::Rect Area =
+        testsupport::Bounds(Screen, [&](std::uint32_t P) { return P == Upper || P == Lower; });
+    if (Area.Width != Width || Area.Height != Height)
         return false;
     for (int Y = 0; Y < Height; ++Y)
         for (int X = 0; X < Width; ++X)
-            if (Screen.At(Left + X, Top + Y) != (Y < Split ? Upper : Lower))
+            if (Screen.At(Area.X + X, Area.Y + Y) != (Y < Split ? Upper : Lower))
                 return false;
     return true;
 }
