@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xdotool x11-utils x11-apps xfonts-base openbox imagemagick
   libx11-dev libxext-dev libxtst-dev libpng-dev
+  libwayland-dev
 )
 # The Debian package: cpack works its dependencies out with dpkg-shlibdeps and finds
 # the binaries with file.
@@ -45,6 +46,8 @@ case "${1:-}" in
     # (tests/platform), the checker of the scripts (tests/scripts), and the load that
     # repeated runs of the tests are tried under (docs/testing.md).
     packages+=(locales shellcheck stress-ng)
+    # The Wayland desktop the tests show the program on (scripts/weston.sh).
+    packages+=(weston)
     # The package and what checks it: lintian and the desktop entry's validator.
     packages+=("${packaging[@]}" lintian desktop-file-utils)
     # GoogleTest's sources, built for Windows, and the 32-bit compiler that checks

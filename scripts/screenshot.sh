@@ -4,15 +4,51 @@
 # The program is taken from build-release/ (scripts/run.sh builds it there), or from the
 # folder FISHTANK_BUILD_DIR names; a folder that holds fishtank.exe (the Windows build)
 # has it run under Wine.
+#   scripts/screenshot.sh --wayland OUTPUT.png [SECONDS]
+# shows it on a private Wayland desktop without X instead (scripts/weston.sh), and saves
+# its client area as weston shows it, with the last caption weston heard.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:?usage: scripts/screenshot.sh OUTPUT.png [SECONDS]}")
+wayland=0
+[ "${1:-}" != --wayland ] || { wayland=1; shift; }
+out=$(realpath -m "${1:?usage: scripts/screenshot.sh [--wayland] OUTPUT.png [SECONDS]}")
 seconds=${2:-3}
 build=$(realpath "${FISHTANK_BUILD_DIR:-build-release}")
 
-for tool in Xvfb xdotool xwd convert; do
+tools=(Xvfb xdotool xwd convert)
+[ "$wayland" = 0 ] || tools+=(weston weston-debug)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (scripts/install-deps.sh --tests installs it)" >&2; exit 1; }
 done
+# Weston's desktop is black and puts no frame round the window: the window is where
+# the cyan is, once it has the program's client size. Each look is kept in $shot.
+area=""
+shot=""
+wayland_window_shown() {
+  xwd -silent -id "$weston_window" | convert xwd:- "$shot"
+  area=$(convert "$shot" -fill black +opaque '#00ffff' -format '%@' info: 2>/dev/null)
+  [[ "$area" == 308x327+* ]]
+}
+if [ "$wayland" = 1 ]; then
+  [ -x "$build/fishtank" ] || { echo "screenshot.sh: $build/fishtank is not built yet" >&2; exit 1; }
+  . scripts/weston.sh
+  trap end_jobs EXIT
+  start_weston
+  # shellcheck disable=SC2046 # one word per variable
+  (cd assets && exec env $(wayland_env) "$build/fishtank") &
+  program=$!
+  shot=$(mktemp --suffix=.png)
+  wait_until 60 wayland_window_shown || { rm -f "$shot"; echo "screenshot.sh: no window came up" >&2; exit 1; }
+  sleep "$seconds"
+  timeout 2 weston-debug --output "$XDG_RUNTIME_DIR/protocol.txt" proto || true
+  xwd -silent -id "$weston_window" | convert xwd:- -crop "$area" +repage "$out"
+  rm -f "$shot"
+  caption=$(grep -a -o 'set_title("[^"]*")' "$XDG_RUNTIME_DIR/protocol.txt" | tail -n 1 | sed 's/^set_title("//; s/")$//')
+  echo "Saved $out ($caption)"
+  xdotool key Escape
+  wait "$program"
+  exit
+fi
 if [ -f "$build/fishtank.exe" ]; then
   run=("$PWD/scripts/wine-run.sh" "$build/fishtank.exe")
 else

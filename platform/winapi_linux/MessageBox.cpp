@@ -13,7 +13,7 @@
 #include "Log.h"
 #include "SessionEnd.h"
 #include "X11MessageBox.h"
-#include "X11Window.h"
+#include "NativeWindow.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "DisabledWindows.h"
-#include "X11Window.h"
+#include "NativeWindow.h"
 
 namespace {
 

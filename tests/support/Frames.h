@@ -4,6 +4,7 @@
 #include "XWindows.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,6 +36,26 @@ inline bool ShowsTheSchool(const Image& Picture)
 {
     const Colours Seen = CountColours(Picture);
     return Seen.KeyColoured == 0 && Seen.Cyan > Picture.Pixels.size() / 10 && Seen.Other > Picture.Pixels.size() / 20;
+}
+
+// The smallest area of Picture that holds every pixel Wanted takes; empty where none does.
+inline Rect Bounds(const Image& Picture, const std::function<bool(std::uint32_t)>& Wanted)
+{
+    int Left = Picture.Width;
+    int Top = Picture.Height;
+    int Right = -1;
+    int Bottom = -1;
+    for (int Y = 0; Y < Picture.Height; ++Y)
+        for (int X = 0; X < Picture.Width; ++X)
+            if (Wanted(Picture.At(X, Y))) {
+                Left = std::min(Left, X);
+                Top = std::min(Top, Y);
+                Right = std::max(Right, X);
+                Bottom = std::max(Bottom, Y);
+            }
+    if (Right < 0)
+        return {};
+    return {Left, Top, Right - Left + 1, Bottom - Top + 1};
 }
 
 inline bool AllCyan(const Image& Picture)

@@ -1,6 +1,7 @@
 #include "SdlBackend.h"
 
 #include <poll.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,7 @@
 #include "SessionEnd.h"
 #include "Video.h"
 #include "X11FrameExtents.h"
-#include "X11Window.h"
+#include "NativeWindow.h"
 
 namespace sdlbackend {
 
@@ -87,8 +88,8 @@ public:
             SDL_SetWindowSize(Window, std::max(Width - Frame->Left - Frame->Right, 1),
                               std::max(Height - Frame->Top - Frame->Bottom, 1));
         }
-        if (FConnection < 0)
-            FConnection = X11Connection(Window);
+        if (FConnection < 0 && FWayland == nullptr)
+            FindConnection(Window);
         return HWND(Id);
     }
 
@@ -206,12 +207,17 @@ public:
     }
 
     // SDL's own wait does not wake when the session ends. Where SDL's events come
-    // from an X connection, the wait is on that connection and the session's end
-    // together: SDL has taken in all the connection had before, so what wakes it is
-    // new. Elsewhere the session's end waits for SDL's next event.
+    // from an X or a Wayland connection, the wait is on that connection and the
+    // session's end together: SDL has taken in all the connection had before, so what
+    // wakes it is new. Elsewhere the session's end waits for SDL's next event.
     bool WaitEvent(toolkit::Event& Next) override
     {
         while (!PollEvent(Next)) {
+            if (FWayland != nullptr) {
+                if (!WaitWayland())
+                    return false;
+                continue;
+            }
             if (FConnection < 0) {
                 if (SDL_WaitEvent(nullptr) == 0) {
                     LogSdlFailure("SDL_WaitEvent");
@@ -219,21 +225,20 @@ public:
                 }
                 continue;
             }
-            pollfd Waits[] = {{FConnection, POLLIN, 0}, {winapi::SessionEndDescriptor(), POLLIN, 0}};
-            if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
-                platform::LogFailure("poll", std::strerror(errno));
+            if (!WaitFor(FConnection))
                 return false;
-            }
         }
         return true;
     }
 
 private:
-    // The descriptor of the X connection SDL's window is on; -1 on other drivers.
-    static int X11Connection(SDL_Window* Window)
+    // Notes the connection SDL's window is on, where it is X's or Wayland's.
+    void FindConnection(SDL_Window* Window)
     {
-        const auto Native = desktop::X11WindowOf(Window);
-        return Native ? ConnectionNumber(Native->Connection) : -1;
+        if (const auto X = desktop::X11WindowOf(Window))
+            FConnection = ConnectionNumber(X->Connection);
+        else if (const auto Wayland = desktop::WaylandWindowOf(Window))
+            FWayland = Wayland->Connection;
     }
 
     // SDL's X11 windows have no background, so what the server uncovers keeps
@@ -250,6 +255,42 @@ private:
         XFlush(Native->Connection);
     }
 
+    // Waits until Connection has something to read or the session ends.
+    static bool WaitFor(int Connection)
+    {
+        pollfd Waits[] = {{Connection, POLLIN, 0}, {winapi::SessionEndDescriptor(), POLLIN, 0}};
+        if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
+            platform::LogFailure("poll", std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+
+    // Waits on the Wayland connection the way its library has readers share it: what
+    // arrives is read into SDL's queues, for SDL to dispatch, only by a reader that
+    // announced itself before its wait. Events read already and not yet dispatched are
+    // SDL's to take first.
+    bool WaitWayland()
+    {
+        if (wl_display_prepare_read(FWayland) != 0)
+            return true;
+        if (wl_display_flush(FWayland) < 0 && errno != EAGAIN) {
+            platform::LogFailure("wl_display_flush", std::strerror(errno));
+            wl_display_cancel_read(FWayland);
+            return false;
+        }
+        if (!WaitFor(wl_display_get_fd(FWayland))) {
+            wl_display_cancel_read(FWayland);
+            return false;
+        }
+        // Reads only what has come; with nothing there it returns at once.
+        if (wl_display_read_events(FWayland) != 0) {
+            platform::LogFailure("wl_display_read_events", std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+
     static SDL_Window* Find(HWND Handle)
     {
         SDL_Window* Window = SDL_GetWindowFromID(Handle.Value);
@@ -263,7 +304,9 @@ private:
     static constexpr std::chrono::milliseconds FramePatience{200};
 
     bool FOpen = false;
-    int FConnection = -1; // SDL's X connection, once a window shows that it has one
+    // SDL's X connection or Wayland display, once a window shows that it has one.
+    int FConnection = -1;
+    wl_display* FWayland = nullptr;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "FrameExtents.h"
 #include "Log.h"
-#include "X11Window.h"
+#include "NativeWindow.h"
 
 namespace sdlbackend {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "X11Window.h"
+#include "NativeWindow.h"
 #include "XErrorTrap.h"
 
 namespace d3d8 {
