@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xdotool x11-utils x11-apps xfonts-base openbox imagemagick
   libx11-dev libxext-dev libxtst-dev libpng-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 # The Debian package: cpack works its dependencies out with dpkg-shlibdeps and finds
 # the binaries with file.

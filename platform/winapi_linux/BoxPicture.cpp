@@ -169,24 +169,28 @@ void DrawErrorSymbol(BoxPixels& Target, const BoxArea& Area)
 }
 
 // The text in lines no wider than Limit, broken at spaces where it can be and at
-// its own line breaks always.
+// its own line breaks always; a word wider than the limit stands alone on its line.
 std::vector<std::string> WrapText(const BoxFont& Font, const std::string& Text, int Limit)
 {
     std::vector<std::string> Lines;
     std::size_t Start = 0;
     while (Start <= Text.size()) {
         const std::size_t End = std::min(Text.find('\n', Start), Text.size());
-        std::string Rest = Text.substr(Start, End - Start);
-        while (Font.Width(Rest) > Limit) {
-            std::size_t Break = Rest.rfind(' ');
-            while (Break != std::string::npos && Break > 0 && Font.Width(Rest.substr(0, Break)) > Limit)
-                Break = Rest.rfind(' ', Break - 1);
-            if (Break == std::string::npos || Break == 0)
-                break; // one word wider than the limit stays whole
-            Lines.push_back(Rest.substr(0, Break));
-            Rest = Rest.substr(Break + 1);
+        std::string Line;
+        bool Begun = false;
+        for (std::size_t From = Start; From <= End;) {
+            const std::size_t Space = std::min(Text.find(' ', From), End);
+            const std::string Word = Text.substr(From, Space - From);
+            std::string Longer = Begun ? Line + ' ' + Word : Word;
+            if (Begun && Font.Width(Longer) > Limit) {
+                Lines.push_back(Line);
+                Longer = Word;
+            }
+            Line = std::move(Longer);
+            Begun = true;
+            From = Space + 1;
         }
-        Lines.push_back(Rest);
+        Lines.push_back(Line);
         Start = End + 1;
     }
     return Lines;
@@ -254,7 +258,9 @@ std::unique_ptr<BoxFont> BoxFont::Find(std::string& Reason)
     }
     const FT_Size_Metrics& Metrics = Loaded->Face->size->metrics;
     const int Ascent = int((Metrics.ascender + 63) >> 6);
-    const int LineHeight = int((Metrics.height + 63) >> 6);
+    // A face's line gap may be less than its ascent and descent together, whose
+    // glyphs would then touch those of the next line.
+    const int LineHeight = int(std::max(Metrics.height, Metrics.ascender - Metrics.descender) + 63) >> 6;
     return std::unique_ptr<BoxFont>(new BoxFont(std::move(Loaded), Ascent, LineHeight));
 }
 
