@@ -354,7 +354,7 @@ BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request)
     std::string Reason;
     const std::unique_ptr<BoxFont> TextFont = BoxFont::Find(Reason);
     if (!TextFont) {
-        platform::LogFailure(Reason, "no font for a message box");
+        platform::LogFailure("no font for a message box", Reason);
         return BoxOutcome::NotShown;
     }
     const BoxOutcome Outcome = BoxWindow(Connection.get(), *TextFont, Request).Run();
