@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -21,6 +22,7 @@ constexpr int Padding = 20;
 constexpr int IconSize = 32;
 constexpr int IconGap = 12;
 constexpr int MaxTextWidth = 420;
+constexpr std::size_t MaxLines = 40;
 constexpr int MinButtonWidth = 75;
 constexpr int MinButtonHeight = 23;
 constexpr int ButtonPadding = 12;
@@ -75,30 +77,27 @@ std::optional<std::pair<std::string, int>> FontFile(std::string& Reason)
     return Chosen;
 }
 
-// The code points of UTF-8 text; a byte that starts no character, or starts one that
-// is cut short, overlong or a surrogate, stands for U+FFFD alone.
-std::vector<char32_t> CodePoints(const std::string& Text)
+// The code point of UTF-8 text at At, which it moves past it; a byte that starts no
+// character, or starts one that is cut short, overlong or a surrogate, stands for
+// U+FFFD alone.
+char32_t NextCodePoint(std::string_view Text, std::size_t& At)
 {
     // By a sequence's length: the bits its lead byte gives, and the least code point
     // it may carry.
     constexpr unsigned char LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    std::vector<char32_t> Points;
-    for (std::size_t At = 0; At < Text.size();) {
-        const auto Lead = static_cast<unsigned char>(Text[At]);
-        const std::size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 6 ? 2 : (Lead >> 4) == 14 ? 3 : (Lead >> 3) == 30 ? 4 : 0;
-        char32_t Point = Lead & LeadBits[Length];
-        bool Valid = Length > 0 && At + Length <= Text.size();
-        for (std::size_t Next = 1; Valid && Next < Length; ++Next) {
-            const auto Byte = static_cast<unsigned char>(Text[At + Next]);
-            Valid = (Byte & 0xC0) == 0x80;
-            Point = (Point << 6) | (Byte & 0x3F);
-        }
-        Valid = Valid && Point >= Least[Length] && Point <= 0x10FFFF && (Point < 0xD800 || Point > 0xDFFF);
-        Points.push_back(Valid ? Point : 0xFFFD);
-        At += Valid ? Length : 1;
+    const auto Lead = static_cast<unsigned char>(Text[At]);
+    const std::size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 6 ? 2 : (Lead >> 4) == 14 ? 3 : (Lead >> 3) == 30 ? 4 : 0;
+    char32_t Point = Lead & LeadBits[Length];
+    bool Valid = Length > 0 && At + Length <= Text.size();
+    for (std::size_t Next = 1; Valid && Next < Length; ++Next) {
+        const auto Byte = static_cast<unsigned char>(Text[At + Next]);
+        Valid = (Byte & 0xC0) == 0x80;
+        Point = (Point << 6) | (Byte & 0x3F);
     }
-    return Points;
+    Valid = Valid && Point >= Least[Length] && Point <= 0x10FFFF && (Point < 0xD800 || Point > 0xDFFF);
+    At += Valid ? Length : 1;
+    return Valid ? Point : 0xFFFD;
 }
 
 std::uint32_t Blend(std::uint32_t Under, std::uint32_t Over, unsigned Alpha)
@@ -168,29 +167,25 @@ void DrawErrorSymbol(BoxPixels& Target, const BoxArea& Area)
         }
 }
 
-// The text in lines no wider than Limit, broken at spaces where it can be and at
-// its own line breaks always; a word wider than the limit stands alone on its line.
-std::vector<std::string> WrapText(const BoxFont& Font, const std::string& Text, int Limit)
+// The text in lines no wider than Limit, at most MaxLines of them: broken at its own
+// line breaks always, otherwise at the last space that lets a line fit, and inside a
+// word only where the word alone is wider. What would come after the last line is
+// left out, as it would be below the screen.
+std::vector<std::string> WrapText(const BoxFont& Font, std::string_view Text, int Limit)
 {
     std::vector<std::string> Lines;
-    std::size_t Start = 0;
-    while (Start <= Text.size()) {
+    for (std::size_t Start = 0; Start <= Text.size() && Lines.size() < MaxLines;) {
         const std::size_t End = std::min(Text.find('\n', Start), Text.size());
-        std::string Line;
-        bool Begun = false;
-        for (std::size_t From = Start; From <= End;) {
-            const std::size_t Space = std::min(Text.find(' ', From), End);
-            const std::string Word = Text.substr(From, Space - From);
-            std::string Longer = Begun ? Line + ' ' + Word : Word;
-            if (Begun && Font.Width(Longer) > Limit) {
-                Lines.push_back(Line);
-                Longer = Word;
-            }
-            Line = std::move(Longer);
-            Begun = true;
-            From = Space + 1;
+        std::string_view Rest = Text.substr(Start, End - Start);
+        for (bool More = true; More && Lines.size() < MaxLines;) {
+            const std::size_t Fit = Font.Fitting(Rest, Limit);
+            More = Fit < Rest.size();
+            // A space just past what fits ends the line as well as one inside it.
+            const std::size_t Break = More ? Rest.substr(0, Fit + 1).rfind(' ') : std::string_view::npos;
+            const bool AtSpace = Break != std::string_view::npos && Break > 0;
+            Lines.emplace_back(Rest.substr(0, AtSpace ? Break : Fit));
+            Rest.remove_prefix(AtSpace ? Break + 1 : Fit);
         }
-        Lines.push_back(Line);
         Start = End + 1;
     }
     return Lines;
@@ -211,28 +206,33 @@ struct BoxFont::Library
             FT_Done_FreeType(Engine);
     }
 
-    // Goes through Text's glyphs as they are laid out, handing each rendered glyph
-    // and where its origin is to Place when there is one; returns the text's advance.
-    // A glyph the face cannot give is left out, as a font without a character is.
+    // Goes through Text's glyphs as they are laid out, as far as they fit in Limit
+    // pixels (one at least), handing each rendered glyph and where its origin is to
+    // Place when there is one. A glyph the face cannot give is left out, as a font
+    // without a character is.
     template <typename Placing>
-    int Walk(const std::string& Text, bool Render, Placing&& Place) const
+    BoxFont::Span Walk(std::string_view Text, bool Render, int Limit, Placing&& Place) const
     {
         FT_Pos Pen = 0;
         FT_UInt Previous = 0;
-        for (const char32_t Point : CodePoints(Text)) {
-            const FT_UInt Glyph = FT_Get_Char_Index(Face, Point);
+        for (std::size_t At = 0; At < Text.size();) {
+            const std::size_t Start = At;
+            const FT_UInt Glyph = FT_Get_Char_Index(Face, NextCodePoint(Text, At));
             FT_Vector Kerning{};
             if (Previous && Glyph && FT_HAS_KERNING(Face) &&
                 FT_Get_Kerning(Face, Previous, Glyph, FT_KERNING_DEFAULT, &Kerning) == 0)
                 Pen += Kerning.x;
             if (FT_Load_Glyph(Face, Glyph, FT_LOAD_TARGET_LIGHT | (Render ? FT_LOAD_RENDER : 0)) != 0)
                 continue;
+            const FT_Pos After = Pen + Face->glyph->advance.x;
+            if (Start > 0 && ((After + 63) >> 6) > Limit)
+                return {int((Pen + 63) >> 6), Start};
             if (Render)
                 Place(*Face->glyph, int((Pen + 32) >> 6));
-            Pen += Face->glyph->advance.x;
+            Pen = After;
             Previous = Glyph;
         }
-        return int((Pen + 63) >> 6);
+        return {int((Pen + 63) >> 6), Text.size()};
     }
 };
 
@@ -271,14 +271,19 @@ BoxFont::BoxFont(std::unique_ptr<Library> Loaded, int Ascent, int LineHeight)
 
 BoxFont::~BoxFont() = default;
 
-int BoxFont::Width(const std::string& Text) const
+int BoxFont::Width(std::string_view Text) const
 {
-    return FType->Walk(Text, false, [](const FT_GlyphSlotRec&, int) {});
+    return FType->Walk(Text, false, std::numeric_limits<int>::max(), [](const FT_GlyphSlotRec&, int) {}).Width;
+}
+
+std::size_t BoxFont::Fitting(std::string_view Text, int Limit) const
+{
+    return FType->Walk(Text, false, Limit, [](const FT_GlyphSlotRec&, int) {}).Bytes;
 }
 
 void BoxFont::Draw(BoxPixels& Target, const std::string& Text, int X, int Baseline, std::uint32_t Colour) const
 {
-    FType->Walk(Text, true, [&](const FT_GlyphSlotRec& Glyph, int Pen) {
+    FType->Walk(Text, true, std::numeric_limits<int>::max(), [&](const FT_GlyphSlotRec& Glyph, int Pen) {
         const FT_Bitmap& Coverage = Glyph.bitmap;
         if (Coverage.pixel_mode != FT_PIXEL_MODE_GRAY)
             return;

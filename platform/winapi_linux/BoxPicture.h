@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace winapi {
@@ -43,7 +44,10 @@ public:
     BoxFont& operator=(const BoxFont&) = delete;
 
     // Text is UTF-8; a byte that is not is shown as U+FFFD.
-    int Width(const std::string& Text) const;
+    int Width(std::string_view Text) const;
+    // How many bytes of Text's first characters fit in Limit pixels: one character
+    // at least, where there is one.
+    std::size_t Fitting(std::string_view Text, int Limit) const;
     int Ascent() const { return FAscent; }
     int LineHeight() const { return FLineHeight; }
     // Writes Text with its left end at X and its baseline at Baseline, blending
@@ -51,6 +55,13 @@ public:
     void Draw(BoxPixels& Target, const std::string& Text, int X, int Baseline, std::uint32_t Colour) const;
 
 private:
+    // The first characters of a text that fit in a width: how wide they are, and
+    // how many bytes they take.
+    struct Span
+    {
+        int Width;
+        std::size_t Bytes;
+    };
     struct Library;
     BoxFont(std::unique_ptr<Library> Loaded, int Ascent, int LineHeight);
 

@@ -158,6 +158,24 @@ TEST_F(BoxPictureTest, ALongerTextWidensTheBoxThenLengthensIt)
     EXPECT_GT(BoxPicture(*Font, Text, false).Lines().size(), 3U);
 }
 
+// A text of a megabyte, in words or in one word, makes a box no larger than a screen:
+// a word wider than a line is broken inside, and what is beyond the last line that
+// fits is left out.
+TEST_F(BoxPictureTest, AHugeTextMakesABoxNoLargerThanAScreen)
+{
+    std::string Words;
+    while (Words.size() < (1U << 20))
+        Words += "Direct3D ";
+    for (const std::string& Text : {Words, std::string(1U << 20, 'W')}) {
+        const BoxPicture Box(*Font, Text, true);
+        EXPECT_LE(Box.Width(), 640);
+        EXPECT_LE(Box.Height(), 768);
+        EXPECT_GT(Box.Lines().size(), 10U);
+        const BoxPixels Picture = Box.Draw(ButtonLook{});
+        EXPECT_GT(Ink(Picture, Box.Lines().back()).Width, 0);
+    }
+}
+
 // Pressing the button and giving the box the keyboard change the button alone.
 TEST_F(BoxPictureTest, TheButtonsLooksChangeOnlyTheButton)
 {
