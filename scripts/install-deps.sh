@@ -15,6 +15,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps xfonts-base openbox imagemagick
   libx11-dev libxext-dev libxtst-dev libpng-dev
   libwayland-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 # The Debian package: cpack works its dependencies out with dpkg-shlibdeps and finds
 # the binaries with file.

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
 
+#include "BoxPicture.h"
 #include "FrameExtents.h"
 #include "Log.h"
 #include "SessionEnd.h"
@@ -27,87 +29,19 @@ struct DisplayCloser
     void operator()(Display* Connection) const { XCloseDisplay(Connection); }
 };
 
-// Sizes in pixels, after Windows' own box.
-constexpr int Padding = 16;
-constexpr int IconSize = 32;
-constexpr int IconGap = 12;
-constexpr int MaxTextWidth = 420;
-constexpr int MinButtonWidth = 75;
-constexpr int ButtonPadding = 12;
-constexpr int MinClientWidth = 180;
 // How long the window manager has to tell the frame it will draw: long enough for one
 // at work, short enough not to be felt where one no longer answers.
 constexpr std::chrono::milliseconds FramePatience{200};
 
-struct Rgb
+// The bits of a pixel of a true-colour visual that Mask selects, for a channel of
+// 0 to 255.
+unsigned long Channel(unsigned Value, unsigned long Mask)
 {
-    unsigned short R, G, B;
-};
-constexpr Rgb FaceColour{0xF0, 0xF0, 0xF0};
-constexpr Rgb TextColour{0x00, 0x00, 0x00};
-constexpr Rgb ButtonColour{0xE1, 0xE1, 0xE1};
-constexpr Rgb DefaultButtonBorder{0x00, 0x78, 0xD7};
-constexpr Rgb ErrorColour{0xE8, 0x11, 0x23};
-constexpr Rgb SymbolColour{0xFF, 0xFF, 0xFF};
-
-struct Box
-{
-    int X = 0, Y = 0, Width = 0, Height = 0;
-};
-
-// The pixel of a colour in the screen's default colour map: exact on true-colour
-// screens of any depth, the nearest the map has elsewhere.
-unsigned long Pixel(Display* X, Rgb Colour)
-{
-    XColor Wanted{};
-    Wanted.red = static_cast<unsigned short>(Colour.R * 257);
-    Wanted.green = static_cast<unsigned short>(Colour.G * 257);
-    Wanted.blue = static_cast<unsigned short>(Colour.B * 257);
-    Wanted.flags = DoRed | DoGreen | DoBlue;
-    const int Screen = DefaultScreen(X);
-    if (!XAllocColor(X, DefaultColormap(X, Screen), &Wanted))
-        return Colour.R + Colour.G + Colour.B >= 3 * 0x80 ? WhitePixel(X, Screen) : BlackPixel(X, Screen);
-    return Wanted.pixel;
-}
-
-// The first of these core fonts the X server has: a sans-serif face where it has one
-// (from its Type 1 or 75 dpi fonts), otherwise the fixed fonts every server has.
-XFontStruct* LoadFont(Display* X)
-{
-    for (const char* Name : {"-*-helvetica-medium-r-normal--12-*-*-*-*-*-iso8859-1",
-                             "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-iso8859-1", "fixed"})
-        if (XFontStruct* Font = XLoadQueryFont(X, Name))
-            return Font;
-    return nullptr;
-}
-
-int TextWidth(XFontStruct* Font, const std::string& Text)
-{
-    return XTextWidth(Font, Text.data(), static_cast<int>(Text.size()));
-}
-
-// The text in lines no wider than Limit, broken at spaces where it can be and at
-// its own line breaks always.
-std::vector<std::string> WrapText(XFontStruct* Font, const std::string& Text, int Limit)
-{
-    std::vector<std::string> Lines;
-    std::size_t Start = 0;
-    while (Start <= Text.size()) {
-        const std::size_t End = std::min(Text.find('\n', Start), Text.size());
-        std::string Rest = Text.substr(Start, End - Start);
-        while (TextWidth(Font, Rest) > Limit) {
-            std::size_t Break = Rest.rfind(' ');
-            while (Break != std::string::npos && Break > 0 && TextWidth(Font, Rest.substr(0, Break)) > Limit)
-                Break = Rest.rfind(' ', Break - 1);
-            if (Break == std::string::npos || Break == 0)
-                break; // one word wider than the limit stays whole
-            Lines.push_back(Rest.substr(0, Break));
-            Rest = Rest.substr(Break + 1);
-        }
-        Lines.push_back(Rest);
-        Start = End + 1;
-    }
-    return Lines;
+    int Shift = 0;
+    while (Mask != 0 && ((Mask >> Shift) & 1) == 0)
+        ++Shift;
+    const unsigned long Most = Mask >> Shift;
+    return ((Value * Most + 127) / 255) << Shift;
 }
 
 // The centre of the owner's outer rectangle, frame included where a window manager
@@ -133,42 +67,13 @@ std::optional<std::pair<int, int>> OwnerCentre(Display* X, Window Owner, bool Wa
     return Centre;
 }
 
-// The colours of a box, as pixels of the screen.
-struct Palette
-{
-    explicit Palette(Display* X)
-        : Face(Pixel(X, FaceColour)), Text(Pixel(X, TextColour)), Button(Pixel(X, ButtonColour)),
-          Border(Pixel(X, DefaultButtonBorder)), Error(Pixel(X, ErrorColour)), Symbol(Pixel(X, SymbolColour))
-    {
-    }
-    unsigned long Face, Text, Button, Border, Error, Symbol;
-};
-
 class BoxWindow
 {
 public:
-    BoxWindow(Display* Connection, XFontStruct* TextFont, const X11BoxRequest& Shown)
-        : X(Connection), Font(TextFont), Request(Shown), Colours(Connection)
+    BoxWindow(Display* Connection, const BoxFont& TextFont, const X11BoxRequest& Shown)
+        : X(Connection), Request(Shown), Picture(TextFont, Shown.Text, Shown.Error), Width(Picture.Width()),
+          Height(Picture.Height())
     {
-        Lines = WrapText(Font, Request.Text, MaxTextWidth);
-        LineHeight = Font->ascent + Font->descent;
-        int TextWidthMax = 0;
-        for (const std::string& Line : Lines)
-            TextWidthMax = std::max(TextWidthMax, TextWidth(Font, Line));
-        const int TextHeight = LineHeight * static_cast<int>(Lines.size());
-
-        const int IconWidth = Request.Error ? IconSize + IconGap : 0;
-        Text = {Padding + IconWidth, Padding, TextWidthMax, TextHeight};
-        const int ContentHeight = std::max(TextHeight, Request.Error ? IconSize : 0);
-        if (Request.Error && TextHeight < IconSize)
-            Text.Y += (IconSize - TextHeight) / 2;
-        Icon = {Padding, Padding + (ContentHeight - IconSize) / 2, IconSize, IconSize};
-
-        const int ButtonWidth = std::max(MinButtonWidth, TextWidth(Font, "OK") + 2 * ButtonPadding);
-        const int ButtonHeight = LineHeight + ButtonPadding;
-        Width = std::max({MinClientWidth, Text.X + TextWidthMax + Padding, ButtonWidth + 2 * Padding});
-        Height = Padding + ContentHeight + Padding + ButtonHeight + Padding;
-        Button = {(Width - ButtonWidth) / 2, Height - Padding - ButtonHeight, ButtonWidth, ButtonHeight};
     }
 
     // Shows the box and returns once it is answered, or the session ends.
@@ -176,7 +81,7 @@ public:
     {
         const int Screen = DefaultScreen(X);
         Handle = XCreateSimpleWindow(X, RootWindow(X, Screen), 0, 0, unsigned(Width), unsigned(Height), 0,
-                                     Colours.Text, Colours.Face);
+                                     BlackPixel(X, Screen), WhitePixel(X, Screen));
         Describe();
 
         // Centred on the owner where there is one, otherwise on the screen: the outer
@@ -196,14 +101,16 @@ public:
 
         XSelectInput(X, Handle,
                      ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                         PropertyChangeMask);
+                         PropertyChangeMask | FocusChangeMask | Button1MotionMask);
         Graphics = XCreateGC(X, Handle, 0, nullptr);
-        XSetFont(X, Graphics, Font->fid);
         XMapRaised(X, Handle);
 
         bool Focused = false;
         bool Pressed = false;
+        bool PointerOnButton = false;
+        bool HasKeyboard = false;
         unsigned Held = 0;
+        std::optional<ButtonLook> Shown;
         BoxOutcome Outcome = BoxOutcome::Answered;
         for (bool Done = false; !Done;) {
             if (!XPending(X)) {
@@ -218,7 +125,7 @@ public:
             switch (Event.type) {
             case Expose:
                 if (Event.xexpose.count == 0)
-                    Draw();
+                    Shown.reset();
                 // Without a window manager nobody gives the box the keyboard; once it
                 // is seen, it takes it itself.
                 if (!Focused) {
@@ -238,11 +145,20 @@ public:
                 Done = Held != 0 && Event.xkey.keycode == Held;
                 break;
             case ButtonPress:
-                Pressed = Event.xbutton.button == Button1 && Inside(Button, Event.xbutton.x, Event.xbutton.y);
+                Pressed = Event.xbutton.button == Button1 && Picture.Button().Contains(Event.xbutton.x, Event.xbutton.y);
+                PointerOnButton = Pressed;
+                break;
+            case MotionNotify:
+                PointerOnButton = Picture.Button().Contains(Event.xmotion.x, Event.xmotion.y);
                 break;
             case ButtonRelease:
-                Done = Pressed && Event.xbutton.button == Button1 && Inside(Button, Event.xbutton.x, Event.xbutton.y);
+                Done = Pressed && Event.xbutton.button == Button1 &&
+                       Picture.Button().Contains(Event.xbutton.x, Event.xbutton.y);
                 Pressed = false;
+                break;
+            case FocusIn:
+            case FocusOut:
+                HasKeyboard = Event.type == FocusIn;
                 break;
             case PropertyNotify:
                 // A window manager may frame the box otherwise than it foretold (a box
@@ -267,6 +183,11 @@ public:
             default:
                 break;
             }
+            // The button looks as the user holds it: pushed in while a key for it
+            // is down, or the mouse that pressed it is still over it.
+            const ButtonLook Look{HasKeyboard, Held != 0 || (Pressed && PointerOnButton)};
+            if (!Done && (!Shown || Shown->Focused != Look.Focused || Shown->Pressed != Look.Pressed))
+                Shown = Show(Look);
         }
         GiveFocusBack();
         XFreeGC(X, Graphics);
@@ -311,11 +232,6 @@ private:
             return;
         const desktop::XErrorTrap Trap(X);
         XSetInputFocus(X, *Request.Owner, RevertToParent, CurrentTime);
-    }
-
-    static bool Inside(const Box& Area, int PointX, int PointY)
-    {
-        return PointX >= Area.X && PointX < Area.X + Area.Width && PointY >= Area.Y && PointY < Area.Y + Area.Height;
     }
 
     Atom Intern(const char* Name) { return XInternAtom(X, Name, False); }
@@ -374,50 +290,36 @@ private:
         XMoveWindow(X, Handle, Left, Top);
     }
 
-    void Fill(const Box& Area, unsigned long Colour)
+    // Puts the box's picture on the screen, in the pixels of its visual.
+    ButtonLook Show(ButtonLook Look)
     {
-        XSetForeground(X, Graphics, Colour);
-        XFillRectangle(X, Handle, Graphics, Area.X, Area.Y, unsigned(Area.Width), unsigned(Area.Height));
-    }
-
-    void Draw()
-    {
-        Fill({0, 0, Width, Height}, Colours.Face);
-
-        if (Request.Error) {
-            // A red disc with a white cross.
-            XSetForeground(X, Graphics, Colours.Error);
-            XFillArc(X, Handle, Graphics, Icon.X, Icon.Y, unsigned(Icon.Width), unsigned(Icon.Height), 0, 360 * 64);
-            XSetForeground(X, Graphics, Colours.Symbol);
-            XSetLineAttributes(X, Graphics, 3, LineSolid, CapRound, JoinRound);
-            const int Arm = Icon.Width / 4;
-            const int CentreX = Icon.X + Icon.Width / 2, CentreY = Icon.Y + Icon.Height / 2;
-            XDrawLine(X, Handle, Graphics, CentreX - Arm, CentreY - Arm, CentreX + Arm, CentreY + Arm);
-            XDrawLine(X, Handle, Graphics, CentreX - Arm, CentreY + Arm, CentreX + Arm, CentreY - Arm);
-            XSetLineAttributes(X, Graphics, 1, LineSolid, CapButt, JoinMiter);
+        const BoxPixels Drawn = Picture.Draw(Look);
+        const int Screen = DefaultScreen(X);
+        Visual* Kind = DefaultVisual(X, Screen);
+        XImage* Image = XCreateImage(X, Kind, unsigned(DefaultDepth(X, Screen)), ZPixmap, 0, nullptr,
+                                     unsigned(Drawn.Width), unsigned(Drawn.Height), 32, 0);
+        if (!Image) {
+            platform::LogFailure("XCreateImage", "no image of the box's size");
+            return Look;
         }
-
-        XSetForeground(X, Graphics, Colours.Text);
-        for (std::size_t Index = 0; Index < Lines.size(); ++Index)
-            XDrawString(X, Handle, Graphics, Text.X, Text.Y + Font->ascent + int(Index) * LineHeight,
-                        Lines[Index].data(), int(Lines[Index].size()));
-
-        // The one button is the default one, which Windows marks by its border.
-        Fill(Button, Colours.Border);
-        Fill({Button.X + 2, Button.Y + 2, Button.Width - 4, Button.Height - 4}, Colours.Button);
-        XSetForeground(X, Graphics, Colours.Text);
-        const std::string Label = "OK";
-        XDrawString(X, Handle, Graphics, Button.X + (Button.Width - TextWidth(Font, Label)) / 2,
-                    Button.Y + (Button.Height - LineHeight) / 2 + Font->ascent, Label.data(), int(Label.size()));
+        std::vector<char> Bits(std::size_t(Image->bytes_per_line) * std::size_t(Drawn.Height));
+        Image->data = Bits.data();
+        for (int Y = 0; Y < Drawn.Height; ++Y)
+            for (int Left = 0; Left < Drawn.Width; ++Left) {
+                const std::uint32_t Colour = Drawn.At(Left, Y);
+                XPutPixel(Image, Left, Y,
+                          Channel(Colour >> 16 & 0xFF, Kind->red_mask) | Channel(Colour >> 8 & 0xFF, Kind->green_mask) |
+                              Channel(Colour & 0xFF, Kind->blue_mask));
+            }
+        XPutImage(X, Handle, Graphics, Image, 0, 0, 0, 0, unsigned(Drawn.Width), unsigned(Drawn.Height));
+        Image->data = nullptr; // the bits are the vector's
+        XDestroyImage(Image);
+        return Look;
     }
 
     Display* X;
-    XFontStruct* Font;
     const X11BoxRequest& Request;
-    Palette Colours;
-    std::vector<std::string> Lines;
-    int LineHeight = 0;
-    Box Text, Icon, Button;
+    const BoxPicture Picture;
     int Width = 0, Height = 0;
     Window Handle = 0;
     GC Graphics = nullptr;
@@ -434,13 +336,18 @@ BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request)
     const std::unique_ptr<Display, DisplayCloser> Connection(XOpenDisplay(nullptr));
     if (!Connection)
         return BoxOutcome::NotShown;
-    XFontStruct* Font = LoadFont(Connection.get());
-    if (!Font) {
-        platform::LogFailure("XLoadQueryFont", "the X server has no font for a message box");
+    // The box is drawn on a true-colour screen only, which every server of today gives.
+    if (DefaultVisual(Connection.get(), DefaultScreen(Connection.get()))->c_class != TrueColor) {
+        platform::LogFailure("XOpenDisplay", "the screen has no true colour for a message box");
         return BoxOutcome::NotShown;
     }
-    const BoxOutcome Outcome = BoxWindow(Connection.get(), Font, Request).Run();
-    XFreeFont(Connection.get(), Font);
+    std::string Reason;
+    const std::unique_ptr<BoxFont> TextFont = BoxFont::Find(Reason);
+    if (!TextFont) {
+        platform::LogFailure("no font for a message box", Reason);
+        return BoxOutcome::NotShown;
+    }
+    const BoxOutcome Outcome = BoxWindow(Connection.get(), *TextFont, Request).Run();
     return Outcome;
 }
 

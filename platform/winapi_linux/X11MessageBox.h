@@ -1,4 +1,4 @@
-// A message box drawn with Xlib: the caption, the text, an OK button, and for an error
+// A message box shown with Xlib: the caption, the text, an OK button, and for an error
 // box its symbol. It exists for where it appears: a standard box is centred on its
 // owner where the owner is shown, otherwise on the screen, which SDL's box is not.
 #pragma once

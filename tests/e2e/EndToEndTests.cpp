@@ -3,6 +3,7 @@
 #include "ProgramTest.h"
 
 #include <BmpBuilder.h>
+#include <BoxPicture.h>
 
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <tuple>
@@ -304,12 +306,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every box the program can show, with and without a window manager: those of the
 // start, before the main window is shown, and "Render" once it is. Each is checked to
-// be centred as it is dismissed.
+// be centred as it is dismissed, and where the row gives its text, to show it.
 struct BoxesShown
 {
     const char* Name;
     LaunchOptions Launch;
     std::vector<std::string> Boxes;
+    std::string Text; // what every one of them says
 };
 
 void PrintTo(const BoxesShown& Shown, std::ostream* Out)
@@ -319,12 +322,47 @@ void PrintTo(const BoxesShown& Shown, std::ostream* Out)
 
 class BoxPlacementTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<BoxesShown, bool>>
 {
+protected:
+    // The box shows Text, a box without a symbol, as it is drawn in the font the
+    // system gives it: read from the screen, the button aside, whose look follows
+    // where the keyboard is.
+    void ExpectBoxSays(const std::string& Caption, const std::string& Text)
+    {
+        std::string Reason;
+        const std::unique_ptr<winapi::BoxFont> Font = winapi::BoxFont::Find(Reason);
+        ASSERT_TRUE(Font) << Reason;
+        const winapi::BoxPicture Expected(*Font, Text, false);
+        const winapi::BoxPixels Drawn = Expected.Draw(winapi::ButtonLook{});
+        const std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 20s);
+        ASSERT_TRUE(Box) << "no \"" << Caption << "\" box";
+        Image Seen;
+        const bool Says = testsupport::WaitUntil(
+            [&] {
+                Seen = X->Capture(X->ClientRect(*Box));
+                if (Seen.Width != Drawn.Width || Seen.Height != Drawn.Height)
+                    return false;
+                for (int Y = 0; Y < Seen.Height; ++Y)
+                    for (int Left = 0; Left < Seen.Width; ++Left)
+                        if (!Expected.Button().Contains(Left, Y) && Seen.At(Left, Y) != Drawn.At(Left, Y))
+                            return false;
+                return true;
+            },
+            20s);
+        const fs::path Saved = Folder / (Caption + ".png");
+        testsupport::SavePng(Seen, Saved.string());
+        EXPECT_TRUE(Says) << "the \"" << Caption << "\" box does not say \"" << Text << "\"; see " << Saved;
+    }
 };
 
 TEST_P(BoxPlacementTest, EveryBoxIsCentred)
 {
     const auto& [Shown, WindowManager] = GetParam();
-    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Shown.Launch, Shown.Boxes));
+    ASSERT_NO_FATAL_FAILURE(LaunchOn(WindowManager, Shown.Launch, {}));
+    for (const std::string& Caption : Shown.Boxes) {
+        if (!Shown.Text.empty())
+            ExpectBoxSays(Caption, Shown.Text);
+        DismissBox(Caption);
+    }
     Press(MainWindow(), "Escape");
     EXPECT_EQ(Program->Wait(10s), std::optional(0));
 }
@@ -333,7 +371,10 @@ INSTANTIATE_TEST_SUITE_P(
     EveryBox, BoxPlacementTest,
     ::testing::Combine(
         ::testing::Values(BoxesShown{"UnreadablePicture", {.Pictures = {}}, {"fishtank"}},
-                          BoxesShown{"NoRuntime", {.Library = Runtime::Missing}, {"InitD3D", "InitVB", "Render"}},
+                          BoxesShown{"NoRuntime",
+                                     {.Library = Runtime::Missing},
+                                     {"InitD3D", "InitVB", "Render"},
+                                     "An undetermined error occurred inside the Direct3D subsystem."},
                           BoxesShown{"NoTexture", {.Faults = "CreateTexture=1"}, {"InitTexture", "Render"}}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<BoxesShown, bool>>& Info) {
