@@ -16,7 +16,7 @@ bool IsDisabledWindowInput(const SDL_Event& Event);
 // what SDL has to read is taken in (answering the window manager's pings as it goes),
 // the input of disabled windows is dropped, and the rest waits in SDL's queue for the
 // toolkit. At the end, what the display sent up to then is taken in and judged the
-// same way, while the windows are still disabled.
+// same way, while the windows are still disabled: at Finish, or else when it goes.
 class ModalInput
 {
 public:
@@ -30,9 +30,12 @@ public:
     int Connection() const;
     // Takes in what SDL has to read.
     void TakeIn();
+    // The end: once only.
+    void Finish();
 
 private:
     Display* FDisplay = nullptr;
+    bool FFinished = false;
 };
 
 } // namespace winapi

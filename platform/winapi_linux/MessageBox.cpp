@@ -7,13 +7,14 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "DisabledWindows.h"
 #include "Log.h"
+#include "NativeWindow.h"
 #include "SessionEnd.h"
 #include "X11MessageBox.h"
-#include "NativeWindow.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::optional<Window> ShownX11Owner(SDL_Window* Owner)
 }
 
 winapi::BoxOutcome ShowOnX11(SDL_Window* Owner, winapi::ModalInput& Application, const char* Caption,
-                             const char* Text, UINT Style)
+                             const char* Text, UINT Style, const std::function<void()>& EnableOwner)
 {
     winapi::X11BoxRequest Request;
     Request.Caption = Caption;
@@ -51,6 +52,10 @@ winapi::BoxOutcome ShowOnX11(SDL_Window* Owner, winapi::ModalInput& Application,
     }
     Request.ApplicationConnection = Application.Connection();
     Request.TakeApplicationInput = [&Application] { Application.TakeIn(); };
+    Request.Closing = [&Application, &EnableOwner] {
+        Application.Finish();
+        EnableOwner();
+    };
     return winapi::ShowX11MessageBox(Request);
 }
 
@@ -78,13 +83,14 @@ bool ShowWithSdl(SDL_Window* Owner, const char* Caption, const char* Text, UINT 
 
 // Whether the user saw the box to its end: false where none could be shown, or it
 // closed unanswered since the session ends.
-bool ShowBox(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style)
+bool ShowBox(SDL_Window* Owner, const char* Caption, const char* Text, UINT Style,
+             const std::function<void()>& EnableOwner)
 {
     winapi::ModalInput Application;
     // SDL on X11, or not started yet: the box is ours, on the display DISPLAY names.
     const char* Driver = SDL_GetCurrentVideoDriver();
     if (Driver == nullptr || std::strcmp(Driver, "x11") == 0) {
-        switch (ShowOnX11(Owner, Application, Caption, Text, Style)) {
+        switch (ShowOnX11(Owner, Application, Caption, Text, Style, EnableOwner)) {
         case winapi::BoxOutcome::Answered:
             return true;
         case winapi::BoxOutcome::Ended:
@@ -113,11 +119,16 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     }
     // An owner that is gone leaves the box without one rather than unshown.
     SDL_Window* Owner = hWnd ? SDL_GetWindowFromID(hWnd.Value) : nullptr;
-    // The owner is disabled while its box is open, as on Windows.
-    const bool Disabling = Owner && !EnableWindow(hWnd, FALSE);
-    const bool Seen = ShowBox(Owner, Caption, Text, uType);
-    if (Disabling)
-        EnableWindow(hWnd, TRUE);
+    // The owner is disabled while its box is open, as on Windows, and enabled again as
+    // the box closes.
+    bool Disabled = Owner && !EnableWindow(hWnd, FALSE);
+    const std::function<void()> EnableOwner = [&] {
+        if (Disabled)
+            EnableWindow(hWnd, TRUE);
+        Disabled = false;
+    };
+    const bool Seen = ShowBox(Owner, Caption, Text, uType, EnableOwner);
+    EnableOwner();
     if (!Seen)
         platform::LogFailure(Caption, Text);
     return IDOK;

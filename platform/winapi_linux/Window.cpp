@@ -86,9 +86,17 @@ ModalInput::ModalInput()
     }
 }
 
-// One round trip brings in all the display sent before it.
 ModalInput::~ModalInput()
 {
+    Finish();
+}
+
+// One round trip brings in all the display sent before it.
+void ModalInput::Finish()
+{
+    if (FFinished)
+        return;
+    FFinished = true;
     if (FDisplay)
         XSync(FDisplay, False);
     TakeIn();

@@ -189,6 +189,8 @@ public:
             if (!Done && (!Shown || Shown->Focused != Look.Focused || Shown->Pressed != Look.Pressed))
                 Shown = Show(Look);
         }
+        if (Request.Closing)
+            Request.Closing();
         GiveFocusBack();
         XFreeGC(X, Graphics);
         XDestroyWindow(X, Handle);

@@ -26,6 +26,10 @@ struct X11BoxRequest
     // there while the box is open; -1 and nothing where there is none.
     int ApplicationConnection = -1;
     std::function<void()> TakeApplicationInput;
+    // Run once the box is answered or ended, while it still shows: Windows enables the
+    // owner again before it destroys the box, so that what is typed once the box is
+    // gone reaches the owner.
+    std::function<void()> Closing;
 };
 
 enum class BoxOutcome {

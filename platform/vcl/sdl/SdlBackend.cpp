@@ -13,10 +13,10 @@
 #include "KeyMap.h"
 #include "Log.h"
 #include "LostDisplay.h"
+#include "NativeWindow.h"
 #include "SessionEnd.h"
 #include "Video.h"
 #include "X11FrameExtents.h"
-#include "NativeWindow.h"
 
 namespace sdlbackend {
 
