@@ -35,8 +35,8 @@ struct Presenter
     // The chain for the window and size it was last tried for, null if it could not be
     // had there; tried again only when either changes. On Wayland, Buffers instead,
     // with Scaled, a frame of the window's size and layout for frames of another.
-    std::unique_ptr<XShmSwapChain> Chain;
-    std::unique_ptr<WlShmSwapChain> Buffers;
+    std::unique_ptr<desktop::XShmSwapChain> Chain;
+    std::unique_ptr<desktop::WlShmSwapChain> Buffers;
     SDL_Surface* Scaled = nullptr;
     std::uint32_t ChainWindow = 0;
     int ChainWidth = 0;
@@ -175,10 +175,10 @@ void OpenChain(Presenter* Target, SDL_Window* Found, std::uint32_t Window, int W
     Target->ChainWindow = Window;
     Target->ChainWidth = Width;
     Target->ChainHeight = Height;
-    Target->Chain = XShmSwapChain::Open(Found, Width, Height);
+    Target->Chain = desktop::XShmSwapChain::Open(Found, Width, Height);
     if (Target->Chain)
         return;
-    Target->Buffers = WlShmSwapChain::Open(Found, Width, Height);
+    Target->Buffers = desktop::WlShmSwapChain::Open(Found, Width, Height);
     if (Target->Buffers)
         Target->Scaled = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
     if (Target->Scaled == nullptr)

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-namespace d3d8 {
+namespace desktop {
 namespace {
 
 // Three, so that the next frame rarely waits: the compositor keeps the buffer the
@@ -281,4 +281,4 @@ bool WlShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitch, bool 
     return true;
 }
 
-} // namespace d3d8
+} // namespace desktop

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace d3d8 {
+namespace desktop {
 
 class XShmSwapChain
 {
@@ -61,4 +61,4 @@ private:
     std::unique_ptr<State> FState;
 };
 
-} // namespace d3d8
+} // namespace desktop

@@ -14,7 +14,7 @@
 #include "NativeWindow.h"
 #include "XErrorTrap.h"
 
-namespace d3d8 {
+namespace desktop {
 namespace {
 
 constexpr int ImageCount = 2;
@@ -322,4 +322,4 @@ void XShmSwapChain::Repaint()
     XFlush(S.Connection);
 }
 
-} // namespace d3d8
+} // namespace desktop

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace d3d8 {
+namespace desktop {
 
 class WlShmSwapChain
 {
@@ -57,4 +57,4 @@ private:
     std::unique_ptr<State> FState;
 };
 
-} // namespace d3d8
+} // namespace desktop
