@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -279,6 +280,19 @@ bool WlShmSwapChain::Present(const std::uint8_t* Bits, std::int32_t Pitch, bool 
         return false;
     Next = After->Bits;
     return true;
+}
+
+bool WlShmSwapChain::Fill(std::uint32_t Colour)
+{
+    State& S = *FState;
+    SharedBuffer* Drawn = S.Acquire();
+    if (Drawn == nullptr)
+        return false;
+    for (int Row = 0; Row < S.Height; ++Row) {
+        auto* Pixels = reinterpret_cast<std::uint32_t*>(Drawn->Bits + static_cast<std::ptrdiff_t>(Row) * S.Stride);
+        std::fill(Pixels, Pixels + S.Width, Colour);
+    }
+    return S.Commit(*Drawn, 0, true);
 }
 
 } // namespace desktop

@@ -49,6 +49,11 @@ public:
     // to the compositor failed.
     bool Present(const std::uint8_t* Bits, std::int32_t Pitch, bool Flip, bool Whole, std::uint8_t*& Next);
 
+    // Commits a frame all of the X8R8G8B8 colour Colour to the surface, all of it
+    // damaged, whatever the surface showed. False when the connection to the
+    // compositor failed.
+    bool Fill(std::uint32_t Colour);
+
 private:
     struct State;
 

@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -41,11 +42,16 @@ std::set<std::string> TitlesIn(const fs::path& Path)
     return Titles;
 }
 
+// The window's face where it never drew a frame: the button face, with which the
+// toolkit fills a form.
+constexpr std::uint32_t ButtonFace = 0xD4D0C8;
+
 struct Ending
 {
     const char* Name;
     const char* Faults; // for the fault-injecting runtime; none: the one built beside the program
     int Signal;         // 0: Escape
+    std::uint32_t Face; // what the window shows all over but for the fish: its last frame's cyan, or its background
 };
 
 void PrintTo(const Ending& Case, std::ostream* Out)
@@ -94,18 +100,20 @@ protected:
         Program = std::make_unique<Process>(Run);
     }
 
-    // The program's window once weston shows it whole: 308 x 327, the client size the
-    // program asks for, since no window manager takes a frame's room from it here.
-    Rect ProgramArea()
+    // The program's window once weston shows it whole, its face Face: 308 x 327, the
+    // client size the program asks for, since no window manager takes a frame's room
+    // from it here.
+    Rect ProgramArea(std::uint32_t Face = Cyan)
     {
         Rect Area;
         const bool Shown = testsupport::WaitUntil(
             [&] {
-                Area = testsupport::Bounds(X->Capture(X->RootRect()), [](std::uint32_t P) { return P == Cyan; });
+                Area = testsupport::Bounds(X->Capture(X->RootRect()), [&](std::uint32_t P) { return P == Face; });
                 return Area.Width == 308 && Area.Height == 327;
             },
             20s);
-        EXPECT_TRUE(Shown) << "no window of 308 x 327 came up; the cyan covered " << Area.Width << " x " << Area.Height
+        EXPECT_TRUE(Shown) << "no window of 308 x 327 came up; the colour " << std::hex << Face << std::dec
+                           << " covered " << Area.Width << " x " << Area.Height
                            << " at " << Area.X << "," << Area.Y << "; stderr:\n"
                            << Stderr();
         return Area;
@@ -137,13 +145,14 @@ TEST_P(WaylandTest, TheWindowComesUpAtItsSizeAndEndsCleanly)
     const Ending& Case = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartWeston());
     Start(Case.Faults);
-    const Rect Area = ProgramArea();
+    const Rect Area = ProgramArea(Case.Face);
     ASSERT_FALSE(HasFailure());
     if (*Case.Faults == '\0') {
         ExpectTheSchoolSwimsIn(Area);
         EXPECT_TRUE(CaptionShowsTheRateChanging()) << "see " << (Folder / "protocol.txt");
     } else {
-        // The failed frame is reported, after which nothing is drawn.
+        // The failed frame is reported, after which nothing is drawn: the window keeps
+        // its last frame, or its background where every frame failed.
         ASSERT_TRUE(testsupport::WaitUntil([&] { return Stderr().find("Render") != std::string::npos; }, 20s))
             << Stderr();
     }
@@ -194,8 +203,10 @@ TEST_F(WaylandTest, ANewSizeFromTheCompositorIsFilled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandTest,
-                         ::testing::Values(Ending{"Escape", "", 0}, Ending{"SigtermWhileDrawing", "", SIGTERM},
-                                           Ending{"SigtermAfterAFailedFrame", "Present=5:D3DERR_DEVICELOST", SIGTERM}),
+                         ::testing::Values(Ending{"Escape", "", 0, Cyan}, Ending{"SigtermWhileDrawing", "", SIGTERM, Cyan},
+                                           Ending{"SigtermAfterAFailedFrame", "Present=5:D3DERR_DEVICELOST", SIGTERM, Cyan},
+                                           Ending{"SigtermWithEveryFrameFailed", "Present=1+:D3DERR_DEVICELOST", SIGTERM,
+                                                  ButtonFace}),
                          [](const ::testing::TestParamInfo<Ending>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

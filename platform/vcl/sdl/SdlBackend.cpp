@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 #include "DisabledWindows.h"
 #include "KeyMap.h"
@@ -16,6 +17,7 @@
 #include "NativeWindow.h"
 #include "SessionEnd.h"
 #include "Video.h"
+#include "WindowFill.h"
 #include "X11FrameExtents.h"
 
 namespace sdlbackend {
@@ -95,6 +97,8 @@ public:
 
     void DeleteWindow(HWND Handle) override
     {
+        // The fill's buffers go first: on Wayland the surface still shows one.
+        FFills.erase(Handle.Value);
         if (SDL_Window* Window = Find(Handle))
             SDL_DestroyWindow(Window);
     }
@@ -171,22 +175,8 @@ public:
 
     void Fill(HWND Handle, COLORREF Color) override
     {
-        SDL_Window* Window = Find(Handle);
-        if (!Window)
-            return;
-        SDL_Surface* Surface = SDL_GetWindowSurface(Window);
-        if (!Surface) {
-            LogSdlFailure("SDL_GetWindowSurface");
-            return;
-        }
-        const Uint32 Pixel = SDL_MapRGB(Surface->format, GetRValue(Color), GetGValue(Color), GetBValue(Color));
-        if (SDL_FillRect(Surface, nullptr, Pixel) != 0) {
-            LogSdlFailure("SDL_FillRect");
-            return;
-        }
-        if (SDL_UpdateWindowSurface(Window) != 0)
-            LogSdlFailure("SDL_UpdateWindowSurface");
-        SetX11Background(Window, Pixel);
+        if (SDL_Window* Window = Find(Handle))
+            FFills[Handle.Value].Paint(Window, GetRValue(Color), GetGValue(Color), GetBValue(Color));
     }
 
     bool PollEvent(toolkit::Event& Next) override
@@ -241,20 +231,6 @@ private:
             FWayland = Wayland->Connection;
     }
 
-    // SDL's X11 windows have no background, so what the server uncovers keeps
-    // whatever was over it until someone paints it; the toolkit does not while a box's
-    // loop runs instead of its own. The server paints the background itself, as
-    // Windows erases a window with its class's brush; Pixel is in the window surface's
-    // format, which SDL takes from the window's visual.
-    static void SetX11Background(SDL_Window* Window, Uint32 Pixel)
-    {
-        const auto Native = desktop::X11WindowOf(Window);
-        if (!Native)
-            return;
-        XSetWindowBackground(Native->Connection, Native->Handle, Pixel);
-        XFlush(Native->Connection);
-    }
-
     // Waits until Connection has something to read or the session ends.
     static bool WaitFor(int Connection)
     {
@@ -304,6 +280,8 @@ private:
     static constexpr std::chrono::milliseconds FramePatience{200};
 
     bool FOpen = false;
+    // What each window was last filled with, by window id.
+    std::unordered_map<std::uint32_t, desktop::WindowFill> FFills;
     // SDL's X connection or Wayland display, once a window shows that it has one.
     int FConnection = -1;
     wl_display* FWayland = nullptr;
