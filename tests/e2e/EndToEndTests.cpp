@@ -41,6 +41,9 @@ struct LaunchOptions
     std::string Screen = "1024x768x24";
     bool WindowManager = false;
     std::string DataLimit; // the most data memory the program may have, in bytes
+    // Whether the X server shares memory with its clients; without, as on a remote
+    // display, frames go through SDL's window surface.
+    bool SharedMemory = true;
 };
 
 class EndToEndTest : public ProgramTest
@@ -48,7 +51,9 @@ class EndToEndTest : public ProgramTest
 protected:
     void Launch(const LaunchOptions& Options)
     {
-        ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures));
+        ASSERT_NO_FATAL_FAILURE(PrepareDesktop(Options.Screen, Options.WindowManager, Options.Pictures,
+                                               Options.SharedMemory ? std::vector<std::string>{}
+                                                                    : std::vector<std::string>{"-extension", "MIT-SHM"}));
         Start(Options);
     }
 
@@ -544,8 +549,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // While a box is open the program's loop waits on it, yet its main window still shows
-// what it showed when uncovered: its last frame again, or where it never drew one, its
-// background. Another window is passed across it, and once that has gone the main
+// what it showed when uncovered: its last frame again, whichever way it went to the
+// screen, or where it never drew one, its background. Another window is passed across it, and once that has gone the main
 // window shows exactly what it showed before, wherever the box does not stand.
 class ExposedOwnerTest : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<OpenBox, bool>>
 {
@@ -599,6 +604,11 @@ INSTANTIATE_TEST_SUITE_P(
     EveryBox, ExposedOwnerTest,
     ::testing::Combine(::testing::Values(OpenBox{"RenderAfterFrames",
                                                  {.Faults = "Present=5:D3DERR_DEVICELOST"},
+                                                 {},
+                                                 "Render",
+                                                 true},
+                                         OpenBox{"RenderAfterFramesThroughSdl",
+                                                 {.Faults = "Present=5:D3DERR_DEVICELOST", .SharedMemory = false},
                                                  {},
                                                  "Render",
                                                  true},

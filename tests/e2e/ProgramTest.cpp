@@ -50,9 +50,9 @@ void ProgramTest::TearDown()
 }
 
 void ProgramTest::PrepareDesktop(const std::string& Screen, bool WindowManager,
-                                 const std::vector<std::string>& Pictures)
+                                 const std::vector<std::string>& Pictures, const std::vector<std::string>& ServerOptions)
 {
-    Server = std::make_unique<testsupport::XvfbServer>(Screen);
+    Server = std::make_unique<testsupport::XvfbServer>(Screen, ServerOptions);
     ASSERT_TRUE(Server->Ok()) << "Xvfb did not start";
     if (WindowManager) {
         ASSERT_TRUE(Server->StartWindowManager()) << "openbox did not start";

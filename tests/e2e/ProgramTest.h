@@ -37,9 +37,11 @@ class ProgramTest : public ::testing::Test
 protected:
     void TearDown() override;
 
-    // A desktop of Screen ("1024x768x24"), and a fresh folder whose work/ holds
-    // Pictures from the assets and whose bin/ is empty.
-    void PrepareDesktop(const std::string& Screen, bool WindowManager, const std::vector<std::string>& Pictures);
+    // A desktop of Screen ("1024x768x24"), its server started with ServerOptions besides,
+    // and a fresh folder whose work/ holds Pictures from the assets and whose bin/ is
+    // empty.
+    void PrepareDesktop(const std::string& Screen, bool WindowManager, const std::vector<std::string>& Pictures,
+                        const std::vector<std::string>& ServerOptions = {});
 
     std::string Stderr() const;
     std::filesystem::path StderrPath() const { return Folder / "stderr.txt"; }

@@ -134,6 +134,34 @@ protected:
                   D3D_OK);
     }
 
+    // Paints Target all of Colour through SDL's window surface, as the toolkit paints a
+    // window's background; false where SDL could not.
+    static bool Fill(SDL_Window* Target, std::uint32_t Colour)
+    {
+        SDL_Surface* Surface = SDL_GetWindowSurface(Target);
+        return Surface != nullptr &&
+               SDL_FillRect(Surface, nullptr,
+                            SDL_MapRGB(Surface->format, Colour >> 16 & 0xFF, Colour >> 8 & 0xFF, Colour & 0xFF)) == 0 &&
+               SDL_UpdateWindowSurface(Target) == 0;
+    }
+
+    // Covers the window titled Title, at 0,0, with another window of its size until the
+    // screen shows the other there, and takes the other away.
+    void CoverAndUncover(const char* Title)
+    {
+        Window Cover = MakeWindow("present cover", WindowWidth, WindowHeight);
+        ASSERT_TRUE(Cover);
+        SDL_SetWindowPosition(Cover.get(), 0, 0);
+        SDL_ShowWindow(Cover.get());
+        ASSERT_TRUE(Display->WaitForWindowNamed("present cover", ShownWithin));
+        EXPECT_TRUE(testsupport::WaitUntil(
+            [&] {
+                PumpEvents();
+                return Fill(Cover.get(), 0xEE1122u) && Shown(Title).At(0, 0) == 0xEE1122u;
+            },
+            ShownWithin));
+    }
+
     std::unique_ptr<testsupport::XDisplay> Display;
 };
 
@@ -320,22 +348,7 @@ TEST_F(PresentTest, ShowsTheFrameAgainAfterTheWindowWasCovered)
     ASSERT_TRUE(Display->WaitForWindowNamed("present covered", ShownWithin));
     PresentColour(0x3399CCu);
     ASSERT_TRUE(WaitUntilShown("present covered", 0x3399CCu));
-    {
-        Window Cover = MakeWindow("present cover", WindowWidth, WindowHeight);
-        ASSERT_TRUE(Cover);
-        SDL_SetWindowPosition(Cover.get(), 0, 0);
-        SDL_ShowWindow(Cover.get());
-        ASSERT_TRUE(Display->WaitForWindowNamed("present cover", ShownWithin));
-        EXPECT_TRUE(testsupport::WaitUntil(
-            [&] {
-                PumpEvents();
-                SDL_Surface* Surface = SDL_GetWindowSurface(Cover.get());
-                return Surface != nullptr &&
-                       SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, 0xEE, 0x11, 0x22)) == 0 &&
-                       SDL_UpdateWindowSurface(Cover.get()) == 0 && Shown("present covered").At(0, 0) == 0xEE1122u;
-            },
-            ShownWithin));
-    }
+    ASSERT_NO_FATAL_FAILURE(CoverAndUncover("present covered"));
     EXPECT_TRUE(testsupport::WaitUntil(
         [&] {
             PresentColour(0x3399CCu);
@@ -344,6 +357,32 @@ TEST_F(PresentTest, ShowsTheFrameAgainAfterTheWindowWasCovered)
                    Picture.At(Picture.Width - 1, Picture.Height - 1) == 0x3399CCu;
         },
         ShownWithin));
+}
+
+// An uncovered window is painted its background by the toolkit before the program's
+// next frame comes: that frame shows whole, even one the same as the last, which the
+// window showed again on its own when uncovered.
+TEST_F(PresentTest, ShowsTheFrameWholeOverTheBackgroundOfAnUncoveredWindow)
+{
+    const char* Title = "present painted over";
+    SDL_SetWindowTitle(MainWindow.get(), Title);
+    SDL_SetWindowPosition(MainWindow.get(), 0, 0);
+    SDL_ShowWindow(MainWindow.get());
+    ASSERT_TRUE(Display->WaitForWindowNamed(Title, ShownWithin));
+    PresentColour(0x3399CCu);
+    ASSERT_TRUE(WaitUntilShown(Title, 0x3399CCu));
+    ASSERT_NO_FATAL_FAILURE(CoverAndUncover(Title));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            PumpEvents();
+            const testsupport::Image Picture = Shown(Title);
+            return Picture.Width > 0 && Picture.At(0, 0) == 0x3399CCu;
+        },
+        ShownWithin));
+    ASSERT_TRUE(Fill(MainWindow.get(), 0xD4D0C8u)) << SDL_GetError();
+    ASSERT_TRUE(WaitUntilShown(Title, 0xD4D0C8u));
+    PresentColour(0x3399CCu);
+    EXPECT_TRUE(WaitUntilShown(Title, 0x3399CCu));
 }
 
 // A present sends only the rows that differ from what the window shows. Each frame is a

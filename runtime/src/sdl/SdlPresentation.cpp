@@ -45,6 +45,10 @@ struct Presenter
     // frame went SDL's way into it, or the compositor dropped the surface's buffer. The
     // chain's next frame then goes whole.
     bool Stale = false;
+    // Whether the window was uncovered since the chain's last frame, which the chain
+    // has shown again; the toolkit may since have painted the window's background over
+    // it. The chain's next frame then goes whole too.
+    bool Uncovered = false;
 };
 
 namespace {
@@ -75,22 +79,36 @@ bool GetClientSize(std::uint32_t Window, std::int32_t* Width, std::int32_t* Heig
 }
 
 // The X server forgets what a window showed where it was covered, or while it was
-// unmapped, and says so with an Expose, which SDL passes on: the chain shows its last
-// frame again at once, as a window keeps its picture under desktop composition. The
-// program may not present again for a while: it waits on a message box, whose loop
-// still has SDL take in its events. A Wayland surface loses its buffer when SDL hides
-// its window, and is shown again without an Expose; its next frame goes whole. SDL
-// calls this on the thread that pumps its events, which is the one that presents.
+// unmapped, and says so with an Expose, which SDL passes on: the window is given its
+// last frame again at once, as a window keeps its picture under desktop composition.
+// The program may not present again for a while: it waits on a message box, whose loop
+// still has SDL take in its events. The frame is the chain's where the chain showed it
+// last; otherwise it went SDL's way, and SDL still holds it in the window's surface.
+// A Wayland surface loses its buffer when SDL hides its window, and is shown again
+// without an Expose; its next frame goes whole. SDL calls this on the thread that
+// pumps its events, which is the one that presents.
 int RepaintExposed(void* Data, SDL_Event* Event)
 {
     auto* Target = static_cast<Presenter*>(Data);
     if (Event->type != SDL_WINDOWEVENT || Event->window.windowID != Target->ChainWindow)
         return 0;
     const auto What = Event->window.event;
-    if (What == SDL_WINDOWEVENT_EXPOSED && Target->Chain && !Target->Stale)
+    if (Target->Buffers) {
+        if (What == SDL_WINDOWEVENT_EXPOSED || What == SDL_WINDOWEVENT_SHOWN)
+            Target->Stale = true;
+        return 0;
+    }
+    if (What != SDL_WINDOWEVENT_EXPOSED)
+        return 0;
+    if (Target->Chain && !Target->Stale) {
         Target->Chain->Repaint();
-    else if ((What == SDL_WINDOWEVENT_EXPOSED || What == SDL_WINDOWEVENT_SHOWN) && Target->Buffers)
-        Target->Stale = true;
+        Target->Uncovered = true;
+        return 0;
+    }
+    // SDL refuses only where the window's size changed since: its surface no longer
+    // holds the frame, and the background shows until the next one.
+    if (SDL_Window* Window = SDL_GetWindowFromID(Target->ChainWindow))
+        static_cast<void>(SDL_UpdateWindowSurface(Window));
     return 0;
 }
 
@@ -194,8 +212,9 @@ bool PresentDirect(Presenter* Target, bool Exact, std::uint8_t*& Bits)
     const FrameBuffer& Home = Target->Home;
     // The device draws in the images only where their rows lie as its own do.
     const bool Flip = Target->Flip && Target->Chain->Pitch() == Home.Pitch;
-    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip, Target->Stale);
+    std::uint8_t* Next = Target->Chain->Present(Bits, Home.Pitch, Flip, Target->Stale || Target->Uncovered);
     Target->Stale = false;
+    Target->Uncovered = false;
     Bits = Next != nullptr ? Next : Home.Bits;
     return true;
 }
