@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Log.h"
+#include "NativeWindow.h"
 
 namespace desktop {
 
@@ -18,6 +19,11 @@ using Clock = std::chrono::steady_clock;
 struct XFreeDeleter
 {
     void operator()(unsigned char* Data) const { XFree(Data); }
+};
+
+struct DisplayCloser
+{
+    void operator()(Display* Connection) const { XCloseDisplay(Connection); }
 };
 
 // Reads a 32-bit property of Type; empty unless it holds exactly Count items.
@@ -119,6 +125,25 @@ std::optional<FrameExtents> AskFrameExtents(Display* X, Window Target, std::chro
             return std::nullopt;
         }
     }
+}
+
+std::optional<FrameExtents> ExpectedX11Frame(SDL_Window* Window, std::chrono::milliseconds Patience)
+{
+    const auto Native = X11WindowOf(Window);
+    if (!Native)
+        return std::nullopt;
+    Display* SdlConnection = Native->Connection;
+
+    // The question goes over a connection of its own, so that waiting for the answer
+    // takes no event from SDL's queue. SDL's requests may still sit in its buffer;
+    // until the server has carried them out the window does not exist for anyone else.
+    XSync(SdlConnection, False);
+    const std::unique_ptr<Display, DisplayCloser> X(XOpenDisplay(DisplayString(SdlConnection)));
+    if (!X) {
+        platform::LogFailure("XOpenDisplay", DisplayString(SdlConnection));
+        return std::nullopt;
+    }
+    return AskFrameExtents(X.get(), Native->Handle, Patience);
 }
 
 } // namespace desktop

@@ -1,9 +1,10 @@
 // What an X11 window manager says about the frame it puts round a window
 // (_NET_FRAME_EXTENTS), read once it has framed the window, or asked for before the
 // window is first shown (_NET_REQUEST_FRAME_EXTENTS), so that a window can be placed
-// by its outer rectangle from the start.
+// by its outer rectangle from the start: an X11 window's, or an SDL window's.
 #pragma once
 
+#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -32,5 +33,11 @@ std::optional<FrameExtents> FrameExtentsOf(Display* Connection, Window Target);
 // event there. Nothing when no window manager runs, or when it gives no answer within
 // Patience.
 std::optional<FrameExtents> AskFrameExtents(Display* Connection, Window Target, std::chrono::milliseconds Patience);
+
+// The frame the window manager expects to draw around Window, an SDL window not shown
+// yet, asked over a connection of its own. Nothing when SDL does not drive an X11
+// display, when no window manager runs there, or when it gives no answer within
+// Patience.
+std::optional<FrameExtents> ExpectedX11Frame(SDL_Window* Window, std::chrono::milliseconds Patience);
 
 } // namespace desktop

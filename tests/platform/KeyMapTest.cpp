@@ -23,7 +23,7 @@ TEST(KeyMap, SdlKeysBecomeWindowsVirtualKeys)
         {SDLK_KP_9, VK_NUMPAD0 + 9}, {SDLK_UNKNOWN, 0},    {SDLK_AUDIOPLAY, 0},
     };
     for (const KeyCase& Case : Cases)
-        EXPECT_EQ(sdlbackend::VirtualKey(Case.Sdl), Case.Windows) << SDL_GetKeyName(Case.Sdl);
+        EXPECT_EQ(desktop::VirtualKey(Case.Sdl), Case.Windows) << SDL_GetKeyName(Case.Sdl);
 }
 
 TEST(KeyMap, ModifiersBecomeTheShiftState)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "DisabledWindows.h"
+#include "FrameExtents.h"
 #include "KeyMap.h"
 #include "Log.h"
 #include "LostDisplay.h"
@@ -18,7 +19,6 @@
 #include "SessionEnd.h"
 #include "Video.h"
 #include "WindowFill.h"
-#include "X11FrameExtents.h"
 
 namespace sdlbackend {
 
@@ -86,7 +86,7 @@ public:
         // the handle, before the window is shown; a client area that shrank only at
         // the first show would have every frame stretched into it. So the frame's
         // room is given up now, where the window manager tells its frame in advance.
-        if (const auto Frame = ExpectedX11Frame(Window, FramePatience)) {
+        if (const auto Frame = desktop::ExpectedX11Frame(Window, FramePatience)) {
             SDL_SetWindowSize(Window, std::max(Width - Frame->Left - Frame->Right, 1),
                               std::max(Height - Frame->Top - Frame->Bottom, 1));
         }
@@ -289,6 +289,18 @@ private:
 
 } // namespace
 
+TShiftState ShiftState(Uint16 Modifiers)
+{
+    TShiftState Shift = 0;
+    if (Modifiers & KMOD_SHIFT)
+        Shift |= ssShift;
+    if (Modifiers & KMOD_ALT)
+        Shift |= ssAlt;
+    if (Modifiers & KMOD_CTRL)
+        Shift |= ssCtrl;
+    return Shift;
+}
+
 toolkit::Event Translate(const SDL_Event& Event)
 {
     using Kind = toolkit::Event::Kind;
@@ -324,7 +336,7 @@ toolkit::Event Translate(const SDL_Event& Event)
         break;
     case SDL_KEYDOWN:
         Result.Window = HWND(Event.key.windowID);
-        Result.Key = VirtualKey(Event.key.keysym.sym);
+        Result.Key = desktop::VirtualKey(Event.key.keysym.sym);
         Result.Shift = ShiftState(Event.key.keysym.mod);
         if (Result.Key != 0)
             Result.Type = Kind::KeyDown;

@@ -10,4 +10,7 @@ namespace sdlbackend {
 // The toolkit's view of one SDL event.
 toolkit::Event Translate(const SDL_Event& Event);
 
+// The toolkit's shift state of SDL's modifier flags.
+TShiftState ShiftState(Uint16 Modifiers);
+
 } // namespace sdlbackend

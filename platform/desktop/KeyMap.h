@@ -4,16 +4,11 @@
 #include <SDL.h>
 #include <windows.h>
 
-#include <Classes.hpp>
-
-namespace sdlbackend {
+namespace desktop {
 
 // The Windows virtual-key code of a key; 0 for a key Windows has no code for here.
 // Letters and digits are their upper-case characters, as on Windows, whatever the
 // keyboard layout puts on them.
 WORD VirtualKey(SDL_Keycode Key);
 
-// The toolkit's shift state of SDL's modifier flags.
-TShiftState ShiftState(Uint16 Modifiers);
-
-} // namespace sdlbackend
+} // namespace desktop

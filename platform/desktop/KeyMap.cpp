@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace sdlbackend {
+namespace desktop {
 
 namespace {
 
@@ -50,16 +50,4 @@ WORD VirtualKey(SDL_Keycode Key)
     return 0;
 }
 
-TShiftState ShiftState(Uint16 Modifiers)
-{
-    TShiftState Shift = 0;
-    if (Modifiers & KMOD_SHIFT)
-        Shift |= ssShift;
-    if (Modifiers & KMOD_ALT)
-        Shift |= ssAlt;
-    if (Modifiers & KMOD_CTRL)
-        Shift |= ssCtrl;
-    return Shift;
-}
-
-} // namespace sdlbackend
+} // namespace desktop
