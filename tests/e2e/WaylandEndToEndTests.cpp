@@ -202,6 +202,32 @@ TEST_F(WaylandTest, ANewSizeFromTheCompositorIsFilled)
     EXPECT_EQ(*Code, 0) << Stderr();
 }
 
+// Weston cannot minimise a window that draws no title bar, and the program's draws
+// none; a user puts it out of sight by turning to another workspace. A Wayland client
+// is not told that it is out of sight, so the program draws on, its rate in its
+// caption changing, and once the user turns back the school is there, swimming.
+TEST_F(WaylandTest, OutOfSightTheProgramDrawsOnAndComesBackSwimming)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWeston());
+    Start("");
+    ProgramArea();
+    ASSERT_FALSE(HasFailure());
+    const auto CyanShown = [&] { return CountColours(X->Capture(X->RootRect())).Cyan; };
+    testsupport::RunCommand({"xdotool", "key", "super+Down"}, Server->Display());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return CyanShown() == 0; }, 20s))
+        << "the window is still on the screen; stderr:\n" << Stderr();
+    EXPECT_TRUE(CaptionShowsTheRateChanging()) << "see " << (Folder / "protocol.txt");
+    EXPECT_EQ(CyanShown(), 0) << "the window came back on its own";
+    testsupport::RunCommand({"xdotool", "key", "super+Up"}, Server->Display());
+    const Rect Back = ProgramArea();
+    ASSERT_FALSE(HasFailure());
+    ExpectTheSchoolSwimsIn(Back);
+    testsupport::RunCommand({"xdotool", "key", "Escape"}, Server->Display());
+    const std::optional<int> Code = Program->Wait(20s);
+    ASSERT_TRUE(Code) << Stderr();
+    EXPECT_EQ(*Code, 0) << Stderr();
+}
+
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandTest,
                          ::testing::Values(Ending{"Escape", "", 0, Cyan}, Ending{"SigtermWhileDrawing", "", SIGTERM, Cyan},
                                            Ending{"SigtermAfterAFailedFrame", "Present=5:D3DERR_DEVICELOST", SIGTERM, Cyan},

@@ -17,9 +17,11 @@ constexpr const char* Socket = "wayland-fishtank";
 
 WestonServer::WestonServer(const std::string& OnDisplay) : FRuntime("weston")
 {
+    // A second workspace, to which a user can turn from a window's (Super+Down), since
+    // weston offers no way to minimise a window that draws no title bar of its own.
     const std::filesystem::path Config = FRuntime / "weston.ini";
     std::ofstream(Config) << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\n"
-                             "panel-position=none\nlocking=false\n";
+                             "panel-position=none\nlocking=false\nnum-workspaces=2\n";
     Process::Options Run;
     Run.Argv = {"weston",        "--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768",
                 "--idle-time=0", std::string("--socket=") + Socket, "--debug", "--config=" + Config.string(),
