@@ -280,7 +280,8 @@ private:
     static constexpr std::chrono::milliseconds FramePatience{200};
 
     bool FOpen = false;
-    // What each window was last filled with, by window id.
+    // Each window's fill, by window id: on Wayland it holds the buffer the window
+    // shows until something else is drawn there.
     std::unordered_map<std::uint32_t, desktop::WindowFill> FFills;
     // SDL's X connection or Wayland display, once a window shows that it has one.
     int FConnection = -1;
