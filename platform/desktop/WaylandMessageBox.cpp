@@ -16,9 +16,14 @@ namespace desktop {
 
 namespace {
 
-struct WindowDestroyer
+// A box's window is hidden when the box goes, and left for SDL to destroy with its
+// video. SDL 2.26 on libdecor (the decorations of a compositor that draws none) never
+// destroys the xdg_toplevel of a window it destroys: the compositor's next configure for
+// it then reaches the window's freed memory, and the program crashes. A hidden window
+// keeps that memory, and shows nothing.
+struct WindowHider
 {
-    void operator()(SDL_Window* Window) const { SDL_DestroyWindow(Window); }
+    void operator()(SDL_Window* Window) const { SDL_HideWindow(Window); }
 };
 
 bool IsAnsweringKey(SDL_Keycode Key)
@@ -80,7 +85,7 @@ BoxOutcome ShowWaylandMessageBox(const BoxRequest& Request, SDL_Window* Owner, M
     // the compositor places it.
     const int Display = Owner ? SDL_GetWindowDisplayIndex(Owner) : 0;
     const int Centre = SDL_WINDOWPOS_CENTERED_DISPLAY(Display < 0 ? 0 : Display);
-    std::unique_ptr<SDL_Window, WindowDestroyer> Window(
+    std::unique_ptr<SDL_Window, WindowHider> Window(
         SDL_CreateWindow(Request.Caption.c_str(), Centre, Centre, Picture.Width(), Picture.Height(), SDL_WINDOW_SHOWN));
     if (!Window) {
         platform::LogFailure("SDL_CreateWindow", SDL_GetError());
@@ -124,7 +129,7 @@ BoxOutcome ShowWaylandMessageBox(const BoxRequest& Request, SDL_Window* Owner, M
     }
     if (Request.Closing)
         Request.Closing();
-    // What SDL still holds for the box is for a window that is gone once it goes.
+    // What SDL still holds for the box is for a window that is gone for good.
     Window.reset();
     Application.TakeIn(Id, [](const SDL_Event&) {});
     return Outcome;
