@@ -379,9 +379,11 @@ TEST_F(WaylandBoxTest, ABoxDraggedAcrossItsOwnerLeavesNoTrace)
     EXPECT_EQ(Ended("SIGTERM"), std::optional(0));
 }
 
-// While the box is open its owner takes no input: Escape typed into it, once it has the
-// keyboard, is dropped. Answered, the box goes, the owner has its input back, and
-// Escape ends the program with 0.
+// While the box is open its owner takes no input: a click on it, and Escape typed after
+// it, reach the program, which drops what is the owner's. Weston, told that the box is
+// the owner's child, keeps the keyboard in the box, as Windows does when the owner of a
+// box is clicked: the Escape may then answer the box. Answered, the box goes, the
+// program runs on, and Escape ends it with 0.
 TEST_F(WaylandBoxTest, TheOwnerTakesNoInputWhileTheBoxIsOpen)
 {
     ASSERT_NO_FATAL_FAILURE(Start(LostAfterFrames));
@@ -389,40 +391,42 @@ TEST_F(WaylandBoxTest, TheOwnerTakesNoInputWhileTheBoxIsOpen)
     ASSERT_FALSE(HasFailure());
     const Rect Area = Owner(Box);
     ASSERT_FALSE(HasFailure());
-    // A corner of the owner the box leaves free, clicked to give the owner the
-    // keyboard.
+    // A corner of the owner the box leaves free.
     std::pair<int, int> Free{-1, -1};
     for (const auto& [Left, Top] : {std::pair(Area.X + 5, Area.Y + 5), std::pair(Area.X + Area.Width - 5, Area.Y + 5),
                                     std::pair(Area.X + 5, Area.Y + Area.Height - 5),
                                     std::pair(Area.X + Area.Width - 5, Area.Y + Area.Height - 5)})
         if (Free.first < 0 && !Inside(Box, Left, Top))
             Free = {Left, Top};
-    const auto KeysSent = [&] { return ProtocolLines(".key(").size(); };
-    const auto KeyboardEnters = [&] {
-        const std::vector<std::string> Lines = ProtocolLines("wl_keyboard@");
-        return std::count_if(Lines.begin(), Lines.end(),
-                             [](const std::string& Line) { return Line.find(".enter(") != std::string::npos; });
-    };
+    const auto Sent = [&](const char* Event) { return ProtocolLines(Event).size(); };
 
-    const auto EntersBefore = KeyboardEnters();
+    const size_t ClicksBefore = Sent(".button(");
     Click(Free.first, Free.second);
-    // The owner has the keyboard once weston says so to the program.
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return KeyboardEnters() > EntersBefore; }, 20s))
-        << "the owner never got the keyboard; see " << ProtocolPath();
-    const size_t KeysBefore = KeysSent();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Sent(".button(") >= ClicksBefore + 2; }, 20s))
+        << "the click never reached the program; see " << ProtocolPath();
+    const size_t KeysBefore = Sent(".key(");
     testsupport::RunCommand({"xdotool", "key", "Escape"}, Server->Display());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return KeysSent() >= KeysBefore + 2; }, 20s))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Sent(".key(") >= KeysBefore + 2; }, 20s))
         << "Escape never reached the program; see " << ProtocolPath();
 
-    // The box is still there to answer, and answered, the program runs on: it takes the
-    // keyboard for its window again and Escape, which ends it.
-    AnswerWithClick(WaitForBox("Render", DeviceLost));
-    ASSERT_TRUE(Program->Running()) << "Escape to the owner ended the program while its box was open";
-    const size_t KeysAfter = KeysSent();
+    // Unless the Escape has answered it, the box is answered by its button.
+    AnswerWithClick(Box);
+    // The owner, which has the keyboard again once the box has gone, takes Escape.
+    const auto OwnerHasTheKeyboard = [&] {
+        const std::vector<std::string> Lines = ProtocolLines("");
+        const auto Hidden = std::find_if(Lines.rbegin(), Lines.rend(), [](const std::string& Line) {
+            return Line.find(".attach(nil") != std::string::npos;
+        });
+        return std::any_of(Lines.rbegin(), Hidden, [](const std::string& Line) {
+            return Line.find("wl_keyboard@") != std::string::npos && Line.find(".enter(") != std::string::npos;
+        });
+    };
     Click(Free.first, Free.second);
+    ASSERT_TRUE(testsupport::WaitUntil(OwnerHasTheKeyboard, 20s))
+        << "the owner never got the keyboard back; see " << ProtocolPath();
+    ASSERT_TRUE(Program->Running()) << "the program ended while its box was open; stderr:\n" << Stderr();
     testsupport::RunCommand({"xdotool", "key", "Escape"}, Server->Display());
     EXPECT_EQ(Ended("Escape"), std::optional(0));
-    EXPECT_GE(KeysSent(), KeysAfter + 1) << "the program ended before the last Escape reached it";
 }
 
 } // namespace
