@@ -38,21 +38,6 @@ struct Launch
     std::string Missing; // the one picture not there, if any
 };
 
-// Whether Area of Screen shows Drawn, Picture drawn in one look of its button; but for
-// that button, whose look follows where the keyboard and the mouse are, unless
-// WithButton.
-bool Shows(const Image& Screen, const Rect& Area, const desktop::BoxPicture& Picture, const desktop::BoxPixels& Drawn,
-           bool WithButton)
-{
-    if (Area.X < 0 || Area.Y < 0 || Area.X + Drawn.Width > Screen.Width || Area.Y + Drawn.Height > Screen.Height)
-        return false;
-    for (int Y = 0; Y < Drawn.Height; ++Y)
-        for (int X = 0; X < Drawn.Width; ++X)
-            if ((WithButton || !Picture.Button().Contains(X, Y)) && Screen.At(Area.X + X, Area.Y + Y) != Drawn.At(X, Y))
-                return false;
-    return true;
-}
-
 bool Inside(const Rect& Area, int X, int Y)
 {
     return X >= Area.X && X < Area.X + Area.Width && Y >= Area.Y && Y < Area.Y + Area.Height;
@@ -80,6 +65,9 @@ protected:
     // program on it with no X display, and no zenity for SDL's box.
     void Start(const Launch& Options)
     {
+        std::string Reason;
+        Font = desktop::BoxFont::Find(Reason);
+        ASSERT_TRUE(Font) << Reason;
         std::vector<std::string> Pictures = AllFish;
         Pictures.erase(std::remove(Pictures.begin(), Pictures.end(), Options.Missing), Pictures.end());
         ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", false, Pictures));
@@ -139,17 +127,28 @@ protected:
         return Found;
     }
 
-    // The box saying Says, once the screen shows it: where it is. With Focused, once it
-    // shows the keyboard is in it too.
-    Rect WaitForBox(const std::string& Caption, const std::string& Says, bool Error = false, bool Focused = false)
+    // Whether Area of Screen shows the box saying Says, in the font the system gives
+    // it: but for its button, whose look follows where the keyboard and the mouse are,
+    // or with Focused, the button too, with the keyboard in the box.
+    bool ShowsBox(const Image& Screen, const Rect& Area, const std::string& Says, bool Error, bool Focused) const
     {
-        std::string Reason;
-        const std::unique_ptr<desktop::BoxFont> Font = desktop::BoxFont::Find(Reason);
-        EXPECT_TRUE(Font) << Reason;
-        if (!Font)
-            return {};
         const desktop::BoxPicture Picture(*Font, Says, Error);
         const desktop::BoxPixels Drawn = Picture.Draw(desktop::ButtonLook{Focused, false});
+        if (Area.X < 0 || Area.Y < 0 || Area.X + Drawn.Width > Screen.Width || Area.Y + Drawn.Height > Screen.Height)
+            return false;
+        for (int Y = 0; Y < Drawn.Height; ++Y)
+            for (int Column = 0; Column < Drawn.Width; ++Column)
+                if ((Focused || !Picture.Button().Contains(Column, Y)) &&
+                    Screen.At(Area.X + Column, Area.Y + Y) != Drawn.At(Column, Y))
+                    return false;
+        return true;
+    }
+
+    // The box captioned Caption and saying Says, once the screen shows it (at At, where
+    // given): where it is. With Focused, once it shows that the keyboard is in it too.
+    Rect WaitForBox(const std::string& Caption, const std::string& Says, bool Error = false, bool Focused = false,
+                    std::optional<Rect> At = std::nullopt)
+    {
         const bool Titled = testsupport::WaitUntil(
             [&] {
                 const std::vector<std::string> Seen = Titles();
@@ -158,6 +157,8 @@ protected:
             20s);
         EXPECT_TRUE(Titled) << "no window captioned \"" << Caption << "\"; see " << ProtocolPath() << "; stderr:\n"
                             << Stderr();
+        const desktop::BoxPicture Picture(*Font, Says, Error);
+        const desktop::BoxPixels Drawn = Picture.Draw(desktop::ButtonLook{Focused, false});
         // Weston draws the pointer over whatever is under it: it goes to the corner.
         testsupport::RunCommand({"xdotool", "mousemove", "1023", "767"}, Server->Display());
         Image Screen;
@@ -166,33 +167,36 @@ protected:
             [&] {
                 Screen = X->Capture(X->RootRect());
                 for (int Y = 0; Y + Drawn.Height <= Screen.Height && !Found; ++Y)
-                    for (int Left = 0; Left + Drawn.Width <= Screen.Width && !Found; ++Left)
-                        if (Screen.At(Left, Y) == Drawn.At(0, 0) &&
-                            Shows(Screen, {Left, Y, Drawn.Width, Drawn.Height}, Picture, Drawn, Focused))
-                            Found = Rect{Left, Y, Drawn.Width, Drawn.Height};
+                    for (int Left = 0; Left + Drawn.Width <= Screen.Width && !Found; ++Left) {
+                        const Rect Area{Left, Y, Drawn.Width, Drawn.Height};
+                        if ((!At || (At->X == Left && At->Y == Y)) && Screen.At(Left, Y) == Drawn.At(0, 0) &&
+                            ShowsBox(Screen, Area, Says, Error, Focused))
+                            Found = Area;
+                    }
                 return Found.has_value();
             },
             20s);
         const fs::path Saved = Folder / (Caption + ".png");
         testsupport::SavePng(Screen, Saved.string());
-        EXPECT_TRUE(Found) << "no box saying \"" << Says << "\" on the screen; see " << Saved << "; stderr:\n"
+        EXPECT_TRUE(Found) << "no box saying \"" << Says << "\" on the screen" << (At ? " where it was taken" : "")
+                           << "; see " << Saved << "; stderr:\n"
                            << Stderr();
         return Found.value_or(Rect{});
     }
 
-    // Waits until Box no longer shows what it showed in Shown.
-    void ExpectGone(const Rect& Box, const Image& Shown)
+    // Waits until the box saying Says has gone from Box.
+    void ExpectGone(const Rect& Box, const std::string& Says, bool Error)
     {
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return X->Capture(Box).Pixels != Shown.Pixels; }, 20s))
+        EXPECT_TRUE(
+            testsupport::WaitUntil([&] { return !ShowsBox(X->Capture(X->RootRect()), Box, Says, Error, false); }, 20s))
             << "the box stays on the screen";
     }
 
     // Answers the box at Box with Return, which it takes once the keyboard is in it.
-    void AnswerWithReturn(const Rect& Box)
+    void AnswerWithReturn(const Rect& Box, const std::string& Says)
     {
-        const Image Shown = X->Capture(Box);
         testsupport::RunCommand({"xdotool", "key", "Return"}, Server->Display());
-        ExpectGone(Box, Shown);
+        ExpectGone(Box, Says, false);
     }
 
     // Presses and lets go of the mouse's first button at X, Y of the screen.
@@ -202,11 +206,10 @@ protected:
     }
 
     // Answers the box at Box with a click on its OK button, in its lower right corner.
-    void AnswerWithClick(const Rect& Box)
+    void AnswerWithClick(const Rect& Box, const std::string& Says, bool Error = false)
     {
-        const Image Shown = X->Capture(Box);
         Click(Box.X + Box.Width - 45, Box.Y + Box.Height - 22);
-        ExpectGone(Box, Shown);
+        ExpectGone(Box, Says, Error);
     }
 
     // The main window, 308 x 327 of cyan and fish, with the box at Box (if any) perhaps
@@ -250,6 +253,7 @@ protected:
 
     std::unique_ptr<testsupport::WestonServer> Weston;
     std::unique_ptr<Process> Debug;
+    std::unique_ptr<desktop::BoxFont> Font;
 };
 
 const std::string NoRuntime = "An undetermined error occurred inside the Direct3D subsystem.";
@@ -266,7 +270,7 @@ TEST_F(WaylandBoxTest, WithoutTheRuntimeEachStepIsReportedInOrder)
     for (const std::string& Caption : Steps) {
         const Rect Box = WaitForBox(Caption, NoRuntime, false, true);
         ASSERT_FALSE(HasFailure());
-        AnswerWithReturn(Box);
+        AnswerWithReturn(Box, NoRuntime);
     }
     std::vector<std::string> Boxes = Titles();
     Boxes.erase(std::remove(Boxes.begin(), Boxes.end(), "frmD3D"), Boxes.end());
@@ -276,14 +280,22 @@ TEST_F(WaylandBoxTest, WithoutTheRuntimeEachStepIsReportedInOrder)
 }
 
 // A picture that is not there is reported in the toolkit's box, with the error symbol,
-// after which the program runs, and Escape ends it.
+// after which the program runs without that fish, and Escape ends it.
 TEST_F(WaylandBoxTest, AMissingPictureIsReportedInTheToolkitsBox)
 {
     ASSERT_NO_FATAL_FAILURE(Start({.Missing = "Fish2.bmp"}));
     const Rect Box = WaitForBox("fishtank", "Cannot open file Fish2.bmp", true);
     ASSERT_FALSE(HasFailure());
-    AnswerWithClick(Box);
-    ShotWhen(Owner({}), "school", testsupport::ShowsTheSchool);
+    AnswerWithClick(Box, "Cannot open file Fish2.bmp", true);
+    // Running, it shows its window and draws: the caption shows the rate.
+    Owner({});
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            const std::vector<std::string> Seen = Titles();
+            return std::any_of(Seen.begin(), Seen.end(), IsRateCaption);
+        },
+        20s))
+        << "no rate in the caption; see " << ProtocolPath();
     testsupport::RunCommand({"xdotool", "key", "Escape"}, Server->Display());
     EXPECT_EQ(Ended("Escape"), std::optional(0));
 }
@@ -370,9 +382,7 @@ TEST_F(WaylandBoxTest, ABoxDraggedAcrossItsOwnerLeavesNoTrace)
     Steps.push_back({"xdotool", "keyup", "super"});
     for (const std::vector<std::string>& Step : Steps)
         testsupport::RunCommand(Step, Server->Display());
-    const Rect Seen = WaitForBox("Render", DeviceLost);
-    EXPECT_EQ(Seen.X, Moved.X);
-    EXPECT_EQ(Seen.Y, Moved.Y);
+    WaitForBox("Render", DeviceLost, false, false, Moved);
     ProgramTest::ShotWhen(Area, "after", [&](const Image& Picture) { return OwnerPart(Picture) == OwnerPart(Before); });
 
     Program->Signal(SIGTERM);
@@ -410,7 +420,7 @@ TEST_F(WaylandBoxTest, TheOwnerTakesNoInputWhileTheBoxIsOpen)
         << "Escape never reached the program; see " << ProtocolPath();
 
     // Unless the Escape has answered it, the box is answered by its button.
-    AnswerWithClick(Box);
+    AnswerWithClick(Box, DeviceLost);
     // The owner, which has the keyboard again once the box has gone, takes Escape.
     const auto OwnerHasTheKeyboard = [&] {
         const std::vector<std::string> Lines = ProtocolLines("");
