@@ -36,6 +36,7 @@ struct Launch
     Runtime Library = Runtime::Beside;
     std::string Faults;
     std::string Missing; // the one picture not there, if any
+    bool Fonts = true;   // whether fontconfig offers any
 };
 
 bool Inside(const Rect& Area, int X, int Y)
@@ -95,6 +96,11 @@ protected:
         Run.WorkingDirectory = WorkFolder().string();
         Run.Env.merge(Weston->ClientEnv());
         Run.Env["PATH"] = BinFolder().string();
+        if (!Options.Fonts) {
+            const fs::path NoFonts = Folder / "fonts.conf";
+            std::ofstream(NoFonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+            Run.Env["FONTCONFIG_FILE"] = NoFonts.string();
+        }
         Run.Unset = {"DISPLAY", "LC_ALL", "LC_NUMERIC", "LANG", "LD_LIBRARY_PATH"};
         Run.StderrPath = StderrPath().string();
         Program = std::make_unique<Process>(Run);
@@ -275,6 +281,30 @@ TEST_F(WaylandBoxTest, WithoutTheRuntimeEachStepIsReportedInOrder)
     std::vector<std::string> Boxes = Titles();
     Boxes.erase(std::remove(Boxes.begin(), Boxes.end(), "frmD3D"), Boxes.end());
     EXPECT_EQ(Boxes, Steps);
+    Program->Signal(SIGTERM);
+    EXPECT_EQ(Ended("SIGTERM"), std::optional(0));
+}
+
+// Without a font the platform draws no box: SDL's would come instead, and there being
+// no zenity here, each report goes to standard error, after a line that says why, and
+// the program runs on.
+TEST_F(WaylandBoxTest, WithoutAFontEachReportGoesToStandardError)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({.Library = Runtime::Missing, .Fonts = false}));
+    const std::vector<std::string> Reports = {"InitD3D: " + NoRuntime, "InitVB: " + NoRuntime, "Render: " + NoRuntime};
+    const bool Reported = testsupport::WaitUntil(
+        [&] {
+            const std::string Written = Stderr();
+            size_t At = 0;
+            for (const std::string& Report : Reports)
+                if (At = Written.find(Report, At); At == std::string::npos)
+                    return false;
+            return true;
+        },
+        20s);
+    ASSERT_TRUE(Reported) << Stderr();
+    EXPECT_NE(Stderr().find("no font for a message box"), std::string::npos) << Stderr();
+    ASSERT_TRUE(Program->Running()) << Stderr();
     Program->Signal(SIGTERM);
     EXPECT_EQ(Ended("SIGTERM"), std::optional(0));
 }
