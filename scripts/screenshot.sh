@@ -7,11 +7,15 @@
 #   scripts/screenshot.sh --wayland OUTPUT.png [SECONDS]
 # shows it on a private Wayland desktop without X instead (scripts/weston.sh), and saves
 # its client area as weston shows it, with the last caption weston heard.
+#   scripts/screenshot.sh --wayland --box OUTPUT.png
+# saves there the first box of the program run without its runtime library ("InitD3D").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 wayland=0
+box=0
 [ "${1:-}" != --wayland ] || { wayland=1; shift; }
-out=$(realpath -m "${1:?usage: scripts/screenshot.sh [--wayland] OUTPUT.png [SECONDS]}")
+[ "$wayland" = 0 ] || [ "${1:-}" != --box ] || { box=1; shift; }
+out=$(realpath -m "${1:?usage: scripts/screenshot.sh [--wayland [--box]] OUTPUT.png [SECONDS]}")
 seconds=${2:-3}
 build=$(realpath "${FISHTANK_BUILD_DIR:-build-release}")
 
@@ -29,6 +33,39 @@ wayland_window_shown() {
   area=$(convert "$shot" -fill black +opaque '#00ffff' -format '%@' info: 2>/dev/null)
   [[ "$area" == 308x327+* ]]
 }
+# A box is drawn in white and light grey on weston's black desktop; it is where those
+# are once weston has heard its caption and two looks running agree. The pointer waits
+# in the bottom right corner, whose last 16 rows and columns, where weston draws the
+# pointer, are not looked at.
+box_area=""
+wayland_box_shown() {
+  local before=$box_area
+  grep -a -q 'set_title("InitD3D")' "$XDG_RUNTIME_DIR/protocol.txt" || return 1
+  xwd -silent -id "$weston_window" | convert xwd:- -crop 1008x752+0+0 +repage "$shot"
+  box_area=$(convert "$shot" -fuzz 6% -fill black +opaque '#ffffff' -format '%@' info: 2>/dev/null)
+  [[ "$box_area" != 0x0* && "$box_area" == "$before" ]]
+}
+if [ "$box" = 1 ]; then
+  [ -x "$build/fishtank" ] || { echo "screenshot.sh: $build/fishtank is not built yet" >&2; exit 1; }
+  . scripts/weston.sh
+  trap 'end_jobs; rm -rf "${alone:-}" "${shot:-}"' EXIT
+  start_weston
+  # The program alone in a folder: the runtime library is looked for beside it only.
+  alone=$(mktemp -d)
+  cp "$build/fishtank" "$alone/"
+  weston-debug --output "$XDG_RUNTIME_DIR/protocol.txt" proto &
+  xdotool mousemove 1023 767
+  # shellcheck disable=SC2046 # one word per variable
+  (cd assets && exec env $(wayland_env) "$alone/fishtank") &
+  program=$!
+  shot=$(mktemp --suffix=.png)
+  wait_until 60 wayland_box_shown || { echo "screenshot.sh: no box came up" >&2; exit 1; }
+  convert "$shot" -crop "$box_area" +repage "$out"
+  echo "Saved $out (InitD3D)"
+  kill -TERM "$program"
+  wait "$program"
+  exit
+fi
 if [ "$wayland" = 1 ]; then
   [ -x "$build/fishtank" ] || { echo "screenshot.sh: $build/fishtank is not built yet" >&2; exit 1; }
   . scripts/weston.sh

@@ -334,10 +334,10 @@ protected:
     void ExpectBoxSays(const std::string& Caption, const std::string& Text)
     {
         std::string Reason;
-        const std::unique_ptr<winapi::BoxFont> Font = winapi::BoxFont::Find(Reason);
+        const std::unique_ptr<desktop::BoxFont> Font = desktop::BoxFont::Find(Reason);
         ASSERT_TRUE(Font) << Reason;
-        const winapi::BoxPicture Expected(*Font, Text, false);
-        const winapi::BoxPixels Drawn = Expected.Draw(winapi::ButtonLook{});
+        const desktop::BoxPicture Expected(*Font, Text, false);
+        const desktop::BoxPixels Drawn = Expected.Draw(desktop::ButtonLook{});
         const std::optional<unsigned long> Box = X->WaitForWindowNamed(Caption, 20s);
         ASSERT_TRUE(Box) << "no \"" << Caption << "\" box";
         Image Seen;

@@ -12,11 +12,11 @@
 
 namespace {
 
-using winapi::BoxArea;
-using winapi::BoxFont;
-using winapi::BoxPicture;
-using winapi::BoxPixels;
-using winapi::ButtonLook;
+using desktop::BoxArea;
+using desktop::BoxFont;
+using desktop::BoxPicture;
+using desktop::BoxPixels;
+using desktop::ButtonLook;
 
 bool Dark(std::uint32_t Pixel)
 {

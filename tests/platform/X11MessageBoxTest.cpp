@@ -94,7 +94,7 @@ TEST_P(X11MessageBoxTest, IsCentred)
     ASSERT_TRUE(X.Ok());
 
     std::optional<OwnerWindow> Owner;
-    winapi::X11BoxRequest Request;
+    desktop::X11BoxRequest Request;
     Request.Caption = Case.Name;
     Request.Text = "Where am I?";
     const testsupport::Rect Screen = X.RootRect();
@@ -109,7 +109,7 @@ TEST_P(X11MessageBoxTest, IsCentred)
         Request.Owner = Owner->Handle();
     }
 
-    std::future<winapi::BoxOutcome> Outcome = std::async(std::launch::async, winapi::ShowX11MessageBox, Request);
+    std::future<desktop::BoxOutcome> Outcome = std::async(std::launch::async, desktop::ShowX11MessageBox, Request);
     const std::optional<unsigned long> Box = X.WaitForWindowNamed(Case.Name, 60s);
     ASSERT_TRUE(Box) << "no box appeared";
 
@@ -135,7 +135,7 @@ TEST_P(X11MessageBoxTest, IsCentred)
         Answered(5s);
     }
     ASSERT_TRUE(Answered(60s)) << "the box was not answered";
-    EXPECT_EQ(Outcome.get(), winapi::BoxOutcome::Answered);
+    EXPECT_EQ(Outcome.get(), desktop::BoxOutcome::Answered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, X11MessageBoxTest, ::testing::ValuesIn(Placements),

@@ -1,13 +1,8 @@
 #include "SdlBackend.h"
 
-#include <poll.h>
-#include <wayland-client.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <iterator>
 #include <unordered_map>
 
 #include "DisabledWindows.h"
@@ -18,6 +13,7 @@
 #include "NativeWindow.h"
 #include "SessionEnd.h"
 #include "Video.h"
+#include "Wait.h"
 #include "WindowFill.h"
 
 namespace sdlbackend {
@@ -191,7 +187,7 @@ public:
         do {
             if (SDL_PollEvent(&Event) == 0)
                 return false;
-        } while (winapi::IsDisabledWindowInput(Event));
+        } while (desktop::IsDisabledWindowInput(Event));
         Next = Translate(Event);
         return true;
     }
@@ -234,38 +230,12 @@ private:
     // Waits until Connection has something to read or the session ends.
     static bool WaitFor(int Connection)
     {
-        pollfd Waits[] = {{Connection, POLLIN, 0}, {winapi::SessionEndDescriptor(), POLLIN, 0}};
-        if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
-            platform::LogFailure("poll", std::strerror(errno));
-            return false;
-        }
-        return true;
+        return desktop::AwaitReadable({Connection, winapi::SessionEndDescriptor()});
     }
 
-    // Waits on the Wayland connection the way its library has readers share it: what
-    // arrives is read into SDL's queues, for SDL to dispatch, only by a reader that
-    // announced itself before its wait. Events read already and not yet dispatched are
-    // SDL's to take first.
-    bool WaitWayland()
-    {
-        if (wl_display_prepare_read(FWayland) != 0)
-            return true;
-        if (wl_display_flush(FWayland) < 0 && errno != EAGAIN) {
-            platform::LogFailure("wl_display_flush", std::strerror(errno));
-            wl_display_cancel_read(FWayland);
-            return false;
-        }
-        if (!WaitFor(wl_display_get_fd(FWayland))) {
-            wl_display_cancel_read(FWayland);
-            return false;
-        }
-        // Reads only what has come; with nothing there it returns at once.
-        if (wl_display_read_events(FWayland) != 0) {
-            platform::LogFailure("wl_display_read_events", std::strerror(errno));
-            return false;
-        }
-        return true;
-    }
+    // Waits on the Wayland connection or the session's end, reading what arrives for
+    // SDL to dispatch.
+    bool WaitWayland() { return desktop::AwaitWayland(FWayland, winapi::SessionEndDescriptor()); }
 
     static SDL_Window* Find(HWND Handle)
     {

@@ -3,24 +3,21 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "BoxInput.h"
 #include "BoxPicture.h"
 #include "FrameExtents.h"
 #include "Log.h"
-#include "SessionEnd.h"
+#include "Wait.h"
 #include "XErrorTrap.h"
 
-namespace winapi {
+namespace desktop {
 
 namespace {
 
@@ -51,7 +48,7 @@ std::optional<std::pair<int, int>> OwnerCentre(Display* X, Window Owner, bool Wa
 {
     // The owner belongs to another connection and may vanish under us: a failed query
     // is an answer here, not a fault of the program.
-    const desktop::XErrorTrap Trap(X);
+    const XErrorTrap Trap(X);
     if (Watch)
         XSelectInput(X, Owner, StructureNotifyMask);
     std::optional<std::pair<int, int>> Centre;
@@ -60,7 +57,7 @@ std::optional<std::pair<int, int>> OwnerCentre(Display* X, Window Owner, bool Wa
     Window Child = 0;
     if (XGetWindowAttributes(X, Owner, &Attributes) &&
         XTranslateCoordinates(X, Owner, DefaultRootWindow(X), 0, 0, &Left, &Top, &Child)) {
-        const desktop::FrameExtents Frame = desktop::FrameExtentsOf(X, Owner).value_or(desktop::FrameExtents{});
+        const FrameExtents Frame = FrameExtentsOf(X, Owner).value_or(FrameExtents{});
         Centre = std::pair(Left - Frame.Left + (Frame.Left + Attributes.width + Frame.Right) / 2,
                            Top - Frame.Top + (Frame.Top + Attributes.height + Frame.Bottom) / 2);
     }
@@ -97,7 +94,7 @@ public:
                            : std::pair(DisplayWidth(X, Screen) / 2, DisplayHeight(X, Screen) / 2);
         }
         Target = *Centre;
-        Place(desktop::AskFrameExtents(X, Handle, FramePatience).value_or(desktop::FrameExtents{}));
+        Place(AskFrameExtents(X, Handle, FramePatience).value_or(FrameExtents{}));
 
         XSelectInput(X, Handle,
                      ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -106,13 +103,11 @@ public:
         XMapRaised(X, Handle);
 
         bool Focused = false;
-        bool Pressed = false;
-        bool PointerOnButton = false;
-        bool HasKeyboard = false;
-        unsigned Held = 0;
-        std::optional<ButtonLook> Shown;
+        BoxInput User(Picture.Button());
         BoxOutcome Outcome = BoxOutcome::Answered;
-        for (bool Done = false; !Done;) {
+        while (!User.Answered()) {
+            if (const std::optional<ButtonLook> Look = User.ToShow())
+                Show(*Look);
             if (!XPending(X)) {
                 if (!Await()) {
                     Outcome = BoxOutcome::Ended;
@@ -125,7 +120,7 @@ public:
             switch (Event.type) {
             case Expose:
                 if (Event.xexpose.count == 0)
-                    Shown.reset();
+                    User.Exposed();
                 // Without a window manager nobody gives the box the keyboard; once it
                 // is seen, it takes it itself.
                 if (!Focused) {
@@ -133,39 +128,34 @@ public:
                     Focused = true;
                 }
                 break;
-            // A key answers the box when it is let go after being pressed here: a key
-            // still held from the box before (or pressed for it) leaves this one be.
             case KeyPress: {
                 const KeySym Key = XLookupKeysym(&Event.xkey, 0);
-                const bool Answers = Key == XK_Return || Key == XK_KP_Enter || Key == XK_Escape || Key == XK_space;
-                Held = Answers ? Event.xkey.keycode : 0;
+                User.KeyPressed(Event.xkey.keycode,
+                                Key == XK_Return || Key == XK_KP_Enter || Key == XK_Escape || Key == XK_space);
                 break;
             }
             case KeyRelease:
-                Done = Held != 0 && Event.xkey.keycode == Held;
+                User.KeyReleased(Event.xkey.keycode);
                 break;
             case ButtonPress:
-                Pressed = Event.xbutton.button == Button1 && Picture.Button().Contains(Event.xbutton.x, Event.xbutton.y);
-                PointerOnButton = Pressed;
+                User.ButtonPressed(Event.xbutton.button == Button1, Event.xbutton.x, Event.xbutton.y);
                 break;
             case MotionNotify:
-                PointerOnButton = Picture.Button().Contains(Event.xmotion.x, Event.xmotion.y);
+                User.PointerMoved(Event.xmotion.x, Event.xmotion.y);
                 break;
             case ButtonRelease:
-                Done = Pressed && Event.xbutton.button == Button1 &&
-                       Picture.Button().Contains(Event.xbutton.x, Event.xbutton.y);
-                Pressed = false;
+                User.ButtonReleased(Event.xbutton.button == Button1, Event.xbutton.x, Event.xbutton.y);
                 break;
             case FocusIn:
             case FocusOut:
-                HasKeyboard = Event.type == FocusIn;
+                User.Focused(Event.type == FocusIn);
                 break;
             case PropertyNotify:
                 // A window manager may frame the box otherwise than it foretold (a box
                 // of fixed size needs no handle to resize it by); it is placed again by
                 // the frame it got.
                 if (Event.xproperty.atom == FrameExtentsName)
-                    if (const auto Frame = desktop::FrameExtentsOf(X, Handle); Frame && *Frame != Placed)
+                    if (const auto Frame = FrameExtentsOf(X, Handle); Frame && *Frame != Placed)
                         Place(*Frame);
                 break;
             case ConfigureNotify:
@@ -178,16 +168,12 @@ public:
                     }
                 break;
             case ClientMessage:
-                Done = Event.xclient.format == 32 && Atom(Event.xclient.data.l[0]) == DeleteWindow;
+                if (Event.xclient.format == 32 && Atom(Event.xclient.data.l[0]) == DeleteWindow)
+                    User.Closed();
                 break;
             default:
                 break;
             }
-            // The button looks as the user holds it: pushed in while a key for it
-            // is down, or the mouse that pressed it is still over it.
-            const ButtonLook Look{HasKeyboard, Held != 0 || (Pressed && PointerOnButton)};
-            if (!Done && (!Shown || Shown->Focused != Look.Focused || Shown->Pressed != Look.Pressed))
-                Shown = Show(Look);
         }
         if (Request.Closing)
             Request.Closing();
@@ -200,22 +186,18 @@ public:
 
 private:
     // Waits until the box's connection has something to read, taking in the
-    // application's meanwhile, as the modal loop of a box on Windows keeps its owner
-    // answering; false once the session ends.
+    // application's meanwhile, as the modal loop of a box on Windows keeps its
+    // owner answering; false once the session ends.
     bool Await()
     {
-        pollfd Waits[] = {{ConnectionNumber(X), POLLIN, 0},
-                          {Request.ApplicationConnection, POLLIN, 0},
-                          {SessionEndDescriptor(), POLLIN, 0}};
-        if (::poll(Waits, std::size(Waits), -1) < 0 && errno != EINTR) {
+        if (!AwaitReadable({ConnectionNumber(X), Request.ApplicationConnection, Request.SessionEnd})) {
             // The box must still be answerable: it waits on its own connection alone.
-            platform::LogFailure("poll", std::strerror(errno));
             XEvent Next;
             XPeekEvent(X, &Next);
         }
-        if (SessionEnding())
+        if (Readable(Request.SessionEnd))
             return false;
-        if (Waits[1].revents != 0 && Request.TakeApplicationInput)
+        if (Request.TakeApplicationInput)
             Request.TakeApplicationInput();
         return true;
     }
@@ -232,7 +214,7 @@ private:
         XGetInputFocus(X, &Focus, &Revert);
         if (Focus != Handle)
             return;
-        const desktop::XErrorTrap Trap(X);
+        const XErrorTrap Trap(X);
         XSetInputFocus(X, *Request.Owner, RevertToParent, CurrentTime);
     }
 
@@ -276,7 +258,7 @@ private:
 
     // Its fixed size, and its place: the top left corner of its frame, so that the
     // frame's centre is the target's.
-    void Place(const desktop::FrameExtents& Frame)
+    void Place(const FrameExtents& Frame)
     {
         Placed = Frame;
         const int Left = Target.first - (Frame.Left + Width + Frame.Right) / 2;
@@ -293,7 +275,7 @@ private:
     }
 
     // Puts the box's picture on the screen, in the pixels of its visual.
-    ButtonLook Show(ButtonLook Look)
+    void Show(ButtonLook Look)
     {
         const BoxPixels Drawn = Picture.Draw(Look);
         const int Screen = DefaultScreen(X);
@@ -302,7 +284,7 @@ private:
                                      unsigned(Drawn.Width), unsigned(Drawn.Height), 32, 0);
         if (!Image) {
             platform::LogFailure("XCreateImage", "no image of the box's size");
-            return Look;
+            return;
         }
         std::vector<char> Bits(std::size_t(Image->bytes_per_line) * std::size_t(Drawn.Height));
         Image->data = Bits.data();
@@ -316,7 +298,6 @@ private:
         XPutImage(X, Handle, Graphics, Image, 0, 0, 0, 0, unsigned(Drawn.Width), unsigned(Drawn.Height));
         Image->data = nullptr; // the bits are the vector's
         XDestroyImage(Image);
-        return Look;
     }
 
     Display* X;
@@ -327,8 +308,8 @@ private:
     GC Graphics = nullptr;
     Atom DeleteWindow = None;
     Atom FrameExtentsName = None;
-    std::pair<int, int> Target;    // where the centre of the frame goes
-    desktop::FrameExtents Placed;      // the frame the place was worked out for
+    std::pair<int, int> Target; // where the centre of the frame goes
+    FrameExtents Placed;        // the frame the place was worked out for
 };
 
 } // namespace
@@ -336,8 +317,10 @@ private:
 BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request)
 {
     const std::unique_ptr<Display, DisplayCloser> Connection(XOpenDisplay(nullptr));
-    if (!Connection)
+    if (!Connection) {
+        platform::LogFailure("XOpenDisplay", "no X display for a message box");
         return BoxOutcome::NotShown;
+    }
     // The box is drawn on a true-colour screen only, which every server of today gives.
     if (DefaultVisual(Connection.get(), DefaultScreen(Connection.get()))->c_class != TrueColor) {
         platform::LogFailure("XOpenDisplay", "the screen has no true colour for a message box");
@@ -353,4 +336,4 @@ BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request)
     return Outcome;
 }
 
-} // namespace winapi
+} // namespace desktop

@@ -7,15 +7,13 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 
-namespace winapi {
+#include "MessageBoxes.h"
 
-struct X11BoxRequest
+namespace desktop {
+
+struct X11BoxRequest : BoxRequest
 {
-    std::string Caption;
-    std::string Text;
-    bool Error = false;        // shows the error symbol
     std::optional<Window> Owner; // a shown window the box is modal to and centred on
     // The screen to centre on when there is no owner, in root coordinates.
     int ScreenX = 0;
@@ -26,20 +24,10 @@ struct X11BoxRequest
     // there while the box is open; -1 and nothing where there is none.
     int ApplicationConnection = -1;
     std::function<void()> TakeApplicationInput;
-    // Run once the box is answered or ended, while it still shows: Windows enables the
-    // owner again before it destroys the box, so that what is typed once the box is
-    // gone reaches the owner.
-    std::function<void()> Closing;
 };
 
-enum class BoxOutcome {
-    NotShown, // there is no display to show it on
-    Answered, // by its button, Return, Escape or Space, or by closing it
-    Ended,    // closed unanswered, since the session ends (SessionEnd.h)
-};
-
-// Shows the box on the X display DISPLAY names and returns once it is answered, or
-// the session ends.
+// Shows the box on the X display DISPLAY names and returns once it is answered, or the
+// session ends.
 BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request);
 
-} // namespace winapi
+} // namespace desktop

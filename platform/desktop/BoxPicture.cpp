@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-namespace winapi {
+namespace desktop {
 
 namespace {
 
@@ -346,4 +346,4 @@ BoxPixels BoxPicture::Draw(ButtonLook Look) const
     return Picture;
 }
 
-} // namespace winapi
+} // namespace desktop

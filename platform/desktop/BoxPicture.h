@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace winapi {
+namespace desktop {
 
 struct BoxArea
 {
@@ -103,4 +103,4 @@ private:
     int FWidth = 0, FHeight = 0;
 };
 
-} // namespace winapi
+} // namespace desktop
