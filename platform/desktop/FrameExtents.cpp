@@ -21,11 +21,6 @@ struct XFreeDeleter
     void operator()(unsigned char* Data) const { XFree(Data); }
 };
 
-struct DisplayCloser
-{
-    void operator()(Display* Connection) const { XCloseDisplay(Connection); }
-};
-
 // Reads a 32-bit property of Type; empty unless it holds exactly Count items.
 std::optional<std::unique_ptr<unsigned char, XFreeDeleter>> ReadProperty(Display* X, Window Owner, Atom Name,
                                                                           Atom Type, unsigned long Count)
@@ -138,7 +133,7 @@ std::optional<FrameExtents> ExpectedX11Frame(SDL_Window* Window, std::chrono::mi
     // takes no event from SDL's queue. SDL's requests may still sit in its buffer;
     // until the server has carried them out the window does not exist for anyone else.
     XSync(SdlConnection, False);
-    const std::unique_ptr<Display, DisplayCloser> X(XOpenDisplay(DisplayString(SdlConnection)));
+    const OwnConnection X(XOpenDisplay(DisplayString(SdlConnection)));
     if (!X) {
         platform::LogFailure("XOpenDisplay", DisplayString(SdlConnection));
         return std::nullopt;

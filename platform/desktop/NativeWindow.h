@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <optional>
 
 struct wl_display;
@@ -25,6 +26,14 @@ struct WaylandWindow
     wl_display* Connection; // SDL's: never closed here
     wl_surface* Surface;
 };
+
+struct DisplayCloser
+{
+    void operator()(Display* Connection) const { XCloseDisplay(Connection); }
+};
+
+// A connection to the X server of our own, beside SDL's, closed when it goes.
+using OwnConnection = std::unique_ptr<Display, DisplayCloser>;
 
 // Nothing where SDL does not drive that kind of display, or cannot say for this window.
 std::optional<X11Window> X11WindowOf(SDL_Window* Window);

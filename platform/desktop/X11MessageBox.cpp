@@ -14,17 +14,13 @@
 #include "BoxPicture.h"
 #include "FrameExtents.h"
 #include "Log.h"
+#include "NativeWindow.h"
 #include "Wait.h"
 #include "XErrorTrap.h"
 
 namespace desktop {
 
 namespace {
-
-struct DisplayCloser
-{
-    void operator()(Display* Connection) const { XCloseDisplay(Connection); }
-};
 
 // How long the window manager has to tell the frame it will draw: long enough for one
 // at work, short enough not to be felt where one no longer answers.
@@ -316,7 +312,7 @@ private:
 
 BoxOutcome ShowX11MessageBox(const X11BoxRequest& Request)
 {
-    const std::unique_ptr<Display, DisplayCloser> Connection(XOpenDisplay(nullptr));
+    const OwnConnection Connection(XOpenDisplay(nullptr));
     if (!Connection) {
         platform::LogFailure("XOpenDisplay", "no X display for a message box");
         return BoxOutcome::NotShown;
