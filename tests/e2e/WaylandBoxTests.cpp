@@ -4,40 +4,22 @@
 // where it likes and draws no frame round them, so a box is found on the screen by its
 // picture, the one the platform draws for its text. Captions, and what weston sends the
 // program, are read from weston's debug stream of the protocol.
-#include "ProgramTest.h"
+#include "WaylandProgramTest.h"
 
 #include <BoxPicture.h>
-#include <Weston.h>
 
 #include <signal.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <ostream>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace e2e;
 using testsupport::Image;
-using testsupport::Process;
 using testsupport::Rect;
-
-enum class Runtime {
-    Beside,  // the runtime built beside the program
-    Faulty,  // the fault-injecting runtime, with Faults
-    Missing, // no runtime anywhere the program looks
-};
-
-struct Launch
-{
-    Runtime Library = Runtime::Beside;
-    std::string Faults;
-    std::string Missing; // the one picture not there, if any
-    bool Fonts = true;   // whether fontconfig offers any
-};
 
 bool Inside(const Rect& Area, int X, int Y)
 {
@@ -49,88 +31,14 @@ std::string Text(int Number)
     return std::to_string(Number);
 }
 
-class WaylandBoxTest : public ProgramTest
+class WaylandBoxTest : public WaylandProgramTest
 {
 protected:
-    void TearDown() override
-    {
-        if (Program && Program->Running())
-            Program->Terminate();
-        Program.reset();
-        Debug.reset();
-        Weston.reset();
-        ProgramTest::TearDown();
-    }
-
-    // Weston on a fresh private Xvfb, its protocol logged from the start, and the
-    // program on it with no X display, and no zenity for SDL's box.
-    void Start(const Launch& Options)
+    void SetUp() override
     {
         std::string Reason;
         Font = desktop::BoxFont::Find(Reason);
         ASSERT_TRUE(Font) << Reason;
-        std::vector<std::string> Pictures = AllFish;
-        Pictures.erase(std::remove(Pictures.begin(), Pictures.end(), Options.Missing), Pictures.end());
-        ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", false, Pictures));
-        Weston = std::make_unique<testsupport::WestonServer>(Server->Display());
-        ASSERT_TRUE(Weston->Ok()) << "weston did not start";
-        Process::Options Log;
-        Log.Argv = {"weston-debug", "--output", ProtocolPath().string(), "proto"};
-        Log.Env = Weston->ClientEnv();
-        Log.Unset = {"DISPLAY"};
-        Debug = std::make_unique<Process>(Log);
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return fs::exists(ProtocolPath()); }, 20s))
-            << "weston-debug wrote nothing";
-
-        fs::path Executable = FISHTANK_PROGRAM;
-        Process::Options Run;
-        if (Options.Library != Runtime::Beside) {
-            Executable = BinFolder() / "fishtank";
-            fs::copy_file(FISHTANK_PROGRAM, Executable);
-            if (Options.Library == Runtime::Faulty) {
-                fs::copy_file(FISHTANK_FAULTY_RUNTIME, BinFolder() / "D3d8.so");
-                Run.Env["FISHTANK_D3D8_FAULTS"] = Options.Faults;
-            }
-        }
-        Run.Argv = {Executable.string()};
-        Run.WorkingDirectory = WorkFolder().string();
-        Run.Env.merge(Weston->ClientEnv());
-        Run.Env["PATH"] = BinFolder().string();
-        if (!Options.Fonts) {
-            const fs::path NoFonts = Folder / "fonts.conf";
-            std::ofstream(NoFonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-            Run.Env["FONTCONFIG_FILE"] = NoFonts.string();
-        }
-        Run.Unset = {"DISPLAY", "LC_ALL", "LC_NUMERIC", "LANG", "LD_LIBRARY_PATH"};
-        Run.StderrPath = StderrPath().string();
-        Program = std::make_unique<Process>(Run);
-    }
-
-    fs::path ProtocolPath() const { return Folder / "protocol.txt"; }
-
-    // The lines of weston's protocol log that hold Part, in order.
-    std::vector<std::string> ProtocolLines(const std::string& Part) const
-    {
-        std::ifstream Log(ProtocolPath());
-        std::vector<std::string> Found;
-        for (std::string Line; std::getline(Log, Line);)
-            if (Line.find(Part) != std::string::npos)
-                Found.push_back(Line);
-        return Found;
-    }
-
-    // The captions the program gave its windows, in order.
-    std::vector<std::string> Titles() const
-    {
-        std::vector<std::string> Found;
-        const std::string Request = ".set_title(\"";
-        for (const std::string& Line : ProtocolLines(Request)) {
-            const size_t At = Line.find(Request) + Request.size();
-            const size_t End = Line.rfind("\")");
-            if (End != std::string::npos && End >= At)
-                Found.push_back(Line.substr(At, End - At));
-        }
-        return Found;
     }
 
     // Whether Area of Screen shows the box saying Says, in the font the system gives
@@ -155,14 +63,9 @@ protected:
     Rect WaitForBox(const std::string& Caption, const std::string& Says, bool Error = false, bool Focused = false,
                     std::optional<Rect> At = std::nullopt)
     {
-        const bool Titled = testsupport::WaitUntil(
-            [&] {
-                const std::vector<std::string> Seen = Titles();
-                return std::find(Seen.begin(), Seen.end(), Caption) != Seen.end();
-            },
-            20s);
-        EXPECT_TRUE(Titled) << "no window captioned \"" << Caption << "\"; see " << ProtocolPath() << "; stderr:\n"
-                            << Stderr();
+        EXPECT_TRUE(Titled(Caption)) << "no window captioned \"" << Caption << "\"; see " << ProtocolPath()
+                                     << "; stderr:\n"
+                                     << Stderr();
         const desktop::BoxPicture Picture(*Font, Says, Error);
         const desktop::BoxPixels Drawn = Picture.Draw(desktop::ButtonLook{Focused, false});
         // Weston draws the pointer over whatever is under it: it goes to the corner.
@@ -182,7 +85,7 @@ protected:
                 return Found.has_value();
             },
             20s);
-        const fs::path Saved = Folder / (Caption + ".png");
+        const std::filesystem::path Saved = Folder / (Caption + ".png");
         testsupport::SavePng(Screen, Saved.string());
         EXPECT_TRUE(Found) << "no box saying \"" << Says << "\" on the screen" << (At ? " where it was taken" : "")
                            << "; see " << Saved << "; stderr:\n"
@@ -249,16 +152,6 @@ protected:
         return Area;
     }
 
-    // The program's exit code once it has ended; a failure if it does not.
-    std::optional<int> Ended(const char* After)
-    {
-        const std::optional<int> Code = Program->Wait(20s);
-        EXPECT_TRUE(Code) << "still running after " << After << "; stderr:\n" << Stderr();
-        return Code;
-    }
-
-    std::unique_ptr<testsupport::WestonServer> Weston;
-    std::unique_ptr<Process> Debug;
     std::unique_ptr<desktop::BoxFont> Font;
 };
 
@@ -281,6 +174,21 @@ TEST_F(WaylandBoxTest, WithoutTheRuntimeEachStepIsReportedInOrder)
     std::vector<std::string> Boxes = Titles();
     Boxes.erase(std::remove(Boxes.begin(), Boxes.end(), "frmD3D"), Boxes.end());
     EXPECT_EQ(Boxes, Steps);
+    Program->Signal(SIGTERM);
+    EXPECT_EQ(Ended("SIGTERM"), std::optional(0));
+}
+
+// A window whose every frame fails still appears, in its background: the failure is
+// reported, and once the box is answered the window shows the button face all over,
+// and nothing more is drawn.
+TEST_F(WaylandBoxTest, AWindowWhoseFramesAllFailShowsItsBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({.Library = Runtime::Faulty, .Faults = "Present=1+:D3DERR_DEVICELOST"}));
+    const Rect Box = WaitForBox("Render", DeviceLost, false, true);
+    ASSERT_FALSE(HasFailure());
+    AnswerWithReturn(Box, DeviceLost);
+    ProgramArea(ButtonFace);
+    ASSERT_FALSE(HasFailure());
     Program->Signal(SIGTERM);
     EXPECT_EQ(Ended("SIGTERM"), std::optional(0));
 }
