@@ -3,7 +3,7 @@
 # processor time, by WebAssembly function: perf samples the browser while V8 writes what
 # it compiles for perf, and the samples are named from the module's function names. The
 # bench is built as in the web-bench preset with those names kept (build-web-profile/).
-# Prints the functions that take more than a share of the samples, then, if asked, one
+# Prints the functions that take at least 0.5 % of the samples, then, if asked, one
 # function's machine code with each instruction's share.
 # Usage: bench/web/profile.sh [FUNCTION-NAME-PART]
 set -eu
@@ -20,9 +20,10 @@ cmake --build "$Build" -j"$(nproc)" --target fishtank_web_bench >/dev/null
 
 Work=$(mktemp -d)
 trap 'rm -rf "$Work"' EXIT
-# V8 writes its dump files into the working folder.
+# V8 writes its dump files into the working folder, its code left writable for them.
 cd "$Work"
-perf record -q -k mono -o perf.data -- node "$Root/bench/web/profile.mjs" \
+FISHTANK_JS_FLAGS="--perf-prof --perf-prof-annotate-wasm --no-write-protect-code-memory" \
+    perf record -q -k mono -o perf.data -- node "$Root/tests/web/RunProgram.mjs" \
     "$Build/bench/web/fishtank_web_bench.js"
 perf inject --jit -i perf.data -o jit.data
 # The page's thread: of the processes that compiled code (a dump file each), the one
