@@ -33,7 +33,7 @@ struct TexelRow
 // The writers take the row by reference: WebAssembly passes a structure by value as a
 // pointer to a copy, which the caller makes by loading back as one 8-byte word the two
 // 4-byte fields it has just stored, a load that waits for both stores to reach the cache
-// (once per row, a tenth of a rectangle's time outside its writer on the page).
+// (once per row, a third of a rectangle's time outside its writer on the page).
 // Count pixels from Out, pixel N taking the texel at Columns[N] of Row.
 using ColumnsWriter = void (*)(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count);
 // Count pixels from Out taking texels of Row from column U on, stepping U by Step after
