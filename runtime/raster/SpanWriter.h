@@ -30,12 +30,16 @@ struct TexelRow
     std::int32_t Width;
 };
 
+// The writers take the row by reference: WebAssembly passes a structure by value as a
+// pointer to a copy, which the caller makes by loading back as one 8-byte word the two
+// 4-byte fields it has just stored, a load that waits for both stores to reach the cache
+// (once per row, a third of a rectangle's time outside its writer on the page).
 // Count pixels from Out, pixel N taking the texel at Columns[N] of Row.
-using ColumnsWriter = void (*)(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count);
+using ColumnsWriter = void (*)(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count);
 // Count pixels from Out taking texels of Row from column U on, stepping U by Step after
 // each; Count is within the run over which the stepping is exact, and every column it
 // reaches is inside the row.
-using SteppedWriter = void (*)(std::uint8_t* Out, TexelRow Row, SpanTexel U, SpanStep Step, std::int64_t Count);
+using SteppedWriter = void (*)(std::uint8_t* Out, const TexelRow& Row, SpanTexel U, SpanStep Step, std::int64_t Count);
 
 // How texels meet the pixels under them: copied; blended by their alpha; or blended
 // where every alpha of the texture is 0 or 255, which chooses between texel and pixel
@@ -91,7 +95,7 @@ inline void PortableFill32(std::uint8_t* Out, std::int64_t Count, std::uint32_t 
 }
 
 template <PixelFormat Format, Mix M>
-void PortableColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
+void PortableColumns(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count)
 {
     for (std::int64_t N = 0; N < Count; ++N, Out += BytesPerPixel<Format>)
         PutPixel<Format, Blends(M)>(Out, Load32(Row.Bits + std::int64_t{Columns[N]} * 4));
@@ -100,7 +104,7 @@ void PortableColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Column
 // A stepped span through a writer's table loop: the columns worked out a batch at a
 // time, then written as a table's are.
 template <ColumnsWriter Write>
-void SteppedThroughColumns(std::uint8_t* Out, TexelRow Row, SpanTexel U, SpanStep Step, std::int64_t Count,
+void SteppedThroughColumns(std::uint8_t* Out, const TexelRow& Row, SpanTexel U, SpanStep Step, std::int64_t Count,
                            std::int64_t PixelBytes)
 {
     constexpr std::int64_t Batch = 64;
@@ -118,7 +122,7 @@ void SteppedThroughColumns(std::uint8_t* Out, TexelRow Row, SpanTexel U, SpanSte
 }
 
 template <PixelFormat Format, ColumnsWriter Write>
-void Stepped(std::uint8_t* Out, TexelRow Row, SpanTexel U, SpanStep Step, std::int64_t Count)
+void Stepped(std::uint8_t* Out, const TexelRow& Row, SpanTexel U, SpanStep Step, std::int64_t Count)
 {
     SteppedThroughColumns<Write>(Out, Row, U, Step, Count, BytesPerPixel<Format>);
 }

@@ -110,7 +110,7 @@ template <Fetch F> FISHTANK_AVX2 inline __m256i FetchEight(TexelRow Row, const s
 // Count at least 8. As in the SSE2 writer: the last eight first, from pixels nothing
 // has written yet, stored last over whatever the final whole group wrote the same.
 template <Mix M, Fetch F>
-FISHTANK_AVX2 void WholeGroups(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
+FISHTANK_AVX2 void WholeGroups(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count)
 {
     const std::int64_t Tail = (Count - 8) * 4;
     const __m256i Last = MixEightPixels<M>(LoadEight(Out + Tail), FetchEight<F>(Row, Columns + Count - 8));
@@ -120,7 +120,7 @@ FISHTANK_AVX2 void WholeGroups(std::uint8_t* Out, TexelRow Row, const std::int32
 }
 
 template <Mix M, Fetch F>
-FISHTANK_AVX2 void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
+FISHTANK_AVX2 void FromColumns(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count)
 {
     if (Count < 8) {
         // Lanes past the span are neither read nor written.

@@ -95,7 +95,7 @@ FISHTANK_AVX512 inline void Group(std::uint8_t* Out, TexelRow Row, const std::in
 }
 
 template <Mix M, Fetch F>
-FISHTANK_AVX512 void Groups(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
+FISHTANK_AVX512 void Groups(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count)
 {
     std::int64_t N = 0;
     for (; N + 16 <= Count; N += 16)
@@ -105,7 +105,8 @@ FISHTANK_AVX512 void Groups(std::uint8_t* Out, TexelRow Row, const std::int32_t*
 }
 
 template <Mix M, Fetch F>
-FISHTANK_AVX512 void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
+FISHTANK_AVX512 void FromColumns(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns,
+                                 std::int64_t Count)
 {
     if (F == Fetch::Block && Row.Width >= BlockTexels)
         Groups<M, Fetch::Block>(Out, Row, Columns, Count);

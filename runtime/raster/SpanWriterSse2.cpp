@@ -70,7 +70,8 @@ __m128i FetchFour(TexelRow Row, const std::int32_t* C)
     return _mm_unpacklo_epi64(T01, T23);
 }
 
-template <Mix M> void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
+template <Mix M>
+void FromColumns(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count)
 {
     if (Count < 4) {
         PortableColumns<PixelFormat::X8R8G8B8, M>(Out, Row, Columns, Count);

@@ -65,7 +65,8 @@ v128_t FetchFour(TexelRow Row, const std::int32_t* C)
     return wasm_i32x4_make(TexelAt(Row, C[0]), TexelAt(Row, C[1]), TexelAt(Row, C[2]), TexelAt(Row, C[3]));
 }
 
-template <Mix M> void FromColumns(std::uint8_t* Out, TexelRow Row, const std::int32_t* Columns, std::int64_t Count)
+template <Mix M>
+void FromColumns(std::uint8_t* Out, const TexelRow& Row, const std::int32_t* Columns, std::int64_t Count)
 {
     if (Count < 4) {
         PortableColumns<PixelFormat::X8R8G8B8, M>(Out, Row, Columns, Count);

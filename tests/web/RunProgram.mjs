@@ -24,11 +24,13 @@ const page = isProgram
 
 // A program is its two files; a page of its own is served as the page it is.
 const server = await serve(folder, isProgram ? [basename(target), basename(target, '.js') + '.wasm'] : [page]);
+// FISHTANK_JS_FLAGS, if set, goes to the browser's JavaScript engine (bench/web/profile.sh).
+const jsFlags = process.env.FISHTANK_JS_FLAGS ? [`--js-flags=${process.env.FISHTANK_JS_FLAGS}`] : [];
 const browser = await chromium.launch({
   executablePath: process.env.FISHTANK_CHROMIUM ?? '/usr/bin/chromium',
   chromiumSandbox: false,
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
+    '--disable-component-update', '--disable-sync', ...jsFlags],
 });
 let code = 1;
 try {
