@@ -9,8 +9,9 @@
 #                 drawn, each frame another colour than the last, so that each is sent whole
 #   headless      the program's frame without a window (fishtank_bench, ours, 10 fish)
 #   testsprite2   SDL2's sprite test, software renderer, 10 of our fish blended, 300x300
-# then start-up to the first frame and peak memory of the program and of a bare SDL2
-# window of its size (fishtank_startup), taking turns.
+# then the program on a Wayland desktop beside X11 on one Xvfb (bench/wayland.sh), and
+# start-up to the first frame and peak memory of the program and of a bare SDL2 window of
+# its size (fishtank_startup), taking turns.
 # Usage: bench/inwindow.sh [BUILD_DIR] [RUNS] [WINDOWS_BUILD_DIR]   (BUILD_DIR holds
 # fishtank, D3d8.so and the benchmark's programs; default build, 3 runs;
 # WINDOWS_BUILD_DIR holds fishtank.exe, default build-windows)
@@ -200,6 +201,12 @@ awk -v f="$Fish" -v fc="$FishCpu" -v h="$Headless" -v w="$Wine" 'BEGIN {
     printf "| in its window, processor time a frame at most the headless frame'"'"'s + 25 µs | %.1f against %.1f + 25 µs | %s |\n", fc, h / 1e3, (fc <= h / 1e3 + 25 ? "met" : "**not met**")
     printf "| frame rate at least 20 × fishtank.exe'"'"'s under Wine, same Xvfb, alternated | %.1f × | %s |\n", f / w, (f / w >= 20 ? "met" : "**not met**")
 }'
+echo
+echo "### On Wayland beside X11 ($Runs runs each, alternated, one line a run)"
+echo
+echo '```'
+"$Root/bench/wayland.sh" "$Build" "$Runs"
+echo '```'
 echo
 echo "### Start-up and memory ($Runs runs each, alternated, medians)"
 echo
