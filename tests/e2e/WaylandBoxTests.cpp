@@ -58,19 +58,16 @@ protected:
         return true;
     }
 
-    // The box captioned Caption and saying Says, once the screen shows it (at At, where
-    // given): where it is. With Focused, once it shows that the keyboard is in it too.
-    Rect WaitForBox(const std::string& Caption, const std::string& Says, bool Error = false, bool Focused = false,
-                    std::optional<Rect> At = std::nullopt)
+    // Where the screen shows the box saying Says (at At, where given) within Bound, the
+    // last screen seen in Screen. With Focused, only once it shows that the keyboard is
+    // in it too.
+    std::optional<Rect> FindBox(const std::string& Says, bool Error, bool Focused, std::optional<Rect> At,
+                                std::chrono::milliseconds Bound, Image& Screen)
     {
-        EXPECT_TRUE(Titled(Caption)) << "no window captioned \"" << Caption << "\"; see " << ProtocolPath()
-                                     << "; stderr:\n"
-                                     << Stderr();
         const desktop::BoxPicture Picture(*Font, Says, Error);
         const desktop::BoxPixels Drawn = Picture.Draw(desktop::ButtonLook{Focused, false});
         // Weston draws the pointer over whatever is under it: it goes to the corner.
         testsupport::RunCommand({"xdotool", "mousemove", "1023", "767"}, Server->Display());
-        Image Screen;
         std::optional<Rect> Found;
         testsupport::WaitUntil(
             [&] {
@@ -84,13 +81,51 @@ protected:
                     }
                 return Found.has_value();
             },
-            20s);
+            Bound);
+        return Found;
+    }
+
+    // The box captioned Caption and saying Says, once the screen shows it (at At, where
+    // given): where it is. With Focused, once it shows that the keyboard is in it too.
+    Rect WaitForBox(const std::string& Caption, const std::string& Says, bool Error = false, bool Focused = false,
+                    std::optional<Rect> At = std::nullopt)
+    {
+        EXPECT_TRUE(Titled(Caption)) << "no window captioned \"" << Caption << "\"; see " << ProtocolPath()
+                                     << "; stderr:\n"
+                                     << Stderr();
+        Image Screen;
+        const std::optional<Rect> Found = FindBox(Says, Error, Focused, At, 20s, Screen);
         const std::filesystem::path Saved = Folder / (Caption + ".png");
         testsupport::SavePng(Screen, Saved.string());
         EXPECT_TRUE(Found) << "no box saying \"" << Says << "\" on the screen" << (At ? " where it was taken" : "")
                            << "; see " << Saved << "; stderr:\n"
                            << Stderr();
         return Found.value_or(Rect{});
+    }
+
+    // The toolkit's box for the first picture the school needs that is not there: with
+    // Fish1.bmp alone, one of the other three, whichever kind the draws come to first.
+    // Where it is, and what it says.
+    std::pair<Rect, std::string> WaitForMissingPictureBox()
+    {
+        EXPECT_TRUE(Titled("fishtank")) << "no box; see " << ProtocolPath() << "; stderr:\n" << Stderr();
+        Image Screen;
+        std::optional<Rect> Found;
+        std::string Says;
+        testsupport::WaitUntil(
+            [&] {
+                for (const char* Name : {"Fish2.bmp", "Fish3.bmp", "Fish4.bmp"}) {
+                    Says = std::string("Cannot open file ") + Name;
+                    if ((Found = FindBox(Says, true, false, std::nullopt, 0s, Screen)))
+                        return true;
+                }
+                return false;
+            },
+            20s);
+        const std::filesystem::path Saved = Folder / "fishtank.png";
+        testsupport::SavePng(Screen, Saved.string());
+        EXPECT_TRUE(Found) << "no box for a missing picture on the screen; see " << Saved << "; stderr:\n" << Stderr();
+        return {Found.value_or(Rect{}), Says};
     }
 
     // Waits until the box saying Says has gone from Box.
@@ -159,6 +194,7 @@ const std::string NoRuntime = "An undetermined error occurred inside the Direct3
 const std::string DeviceLost =
     "The device is lost and cannot be restored at the current time, so rendering is not possible.";
 const Launch LostAfterFrames{.Library = Runtime::Faulty, .Faults = "Present=5:D3DERR_DEVICELOST"};
+const Launch FirstPictureAlone{.Pictures = std::vector<std::string>{"Fish1.bmp"}};
 
 // Each step of the start reports its failure in a box of its own, one after the other,
 // and each box says what failed.
@@ -218,13 +254,13 @@ TEST_F(WaylandBoxTest, WithoutAFontEachReportGoesToStandardError)
 }
 
 // A picture that is not there is reported in the toolkit's box, with the error symbol,
-// after which the program runs without that fish, and Escape ends it.
+// after which the program runs with the fish made before it, and Escape ends it.
 TEST_F(WaylandBoxTest, AMissingPictureIsReportedInTheToolkitsBox)
 {
-    ASSERT_NO_FATAL_FAILURE(Start({.Missing = "Fish2.bmp"}));
-    const Rect Box = WaitForBox("fishtank", "Cannot open file Fish2.bmp", true);
+    ASSERT_NO_FATAL_FAILURE(Start(FirstPictureAlone));
+    const auto [Box, Says] = WaitForMissingPictureBox();
     ASSERT_FALSE(HasFailure());
-    AnswerWithClick(Box, "Cannot open file Fish2.bmp", true);
+    AnswerWithClick(Box, Says, true);
     // Running, it shows its window and draws: the caption shows the rate.
     Owner({});
     EXPECT_TRUE(testsupport::WaitUntil(
@@ -245,7 +281,7 @@ struct OpenBox
 {
     const char* Name;
     Launch Start;
-    std::string Caption;
+    std::string Caption; // "fishtank": the box for a missing picture
     std::string Says;
     bool Error;
     int Signal;
@@ -264,12 +300,13 @@ TEST_P(WaylandBoxEndTest, ASignalClosesTheBoxAndKeepsItsReport)
 {
     const OpenBox& Case = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(Case.Start));
-    WaitForBox(Case.Caption, Case.Says, Case.Error);
+    const std::string Says = Case.Caption == "fishtank" ? WaitForMissingPictureBox().second
+                                                       : (WaitForBox(Case.Caption, Case.Says, Case.Error), Case.Says);
     ASSERT_FALSE(HasFailure());
     Program->Signal(Case.Signal);
     EXPECT_EQ(Ended("the signal"), std::optional(Case.Signal == SIGINT ? 128 + SIGINT : 0));
     const std::string Written = Stderr();
-    const std::string Reported = Case.Caption + ": " + Case.Says;
+    const std::string Reported = Case.Caption + ": " + Says;
     const size_t First = Written.find(Reported);
     EXPECT_NE(First, std::string::npos) << Written;
     EXPECT_EQ(Written.find(Reported, First + 1), std::string::npos) << "reported twice:\n" << Written;
@@ -280,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenBox{"RenderSIGTERM", LostAfterFrames, "Render", DeviceLost, false, SIGTERM},
         OpenBox{"RenderSIGINT", LostAfterFrames, "Render", DeviceLost, false, SIGINT},
-        OpenBox{"StartUpSIGTERM", {.Missing = "Fish2.bmp"}, "fishtank", "Cannot open file Fish2.bmp", true, SIGTERM}),
+        OpenBox{"StartUpSIGTERM", FirstPictureAlone, "fishtank", "", true, SIGTERM}),
     [](const ::testing::TestParamInfo<OpenBox>& Info) { return std::string(Info.param.Name); });
 
 // The box dragged across its owner leaves no trace there: the owner shows its last
@@ -309,17 +346,19 @@ TEST_F(WaylandBoxTest, ABoxDraggedAcrossItsOwnerLeavesNoTrace)
     const Rect Screen = X->RootRect();
     const auto Across = [&](int Left) { return std::clamp(Left, 0, Screen.Width - Box.Width); };
     const int Top = std::clamp(Area.Y + Area.Height / 2 - Box.Height / 2, 0, Screen.Height - Box.Height);
-    std::vector<std::vector<std::string>> Steps = {{"xdotool", "mousemove", Text(Box.X + 8), Text(Box.Y + 8)},
-                                                   {"xdotool", "keydown", "super"},
-                                                   {"xdotool", "mousedown", "1"}};
+    std::vector<Point> Path;
     for (int Left = Area.X - Box.Width; Left < Area.X + Area.Width + Area.Width / 4; Left += Area.Width / 4) {
         Moved = {Across(std::min(Left, Area.X + Area.Width)), Top, Box.Width, Box.Height};
-        Steps.push_back({"xdotool", "mousemove", Text(Moved.X + 8), Text(Moved.Y + 8)});
+        Path.emplace_back(Moved.X + 8, Moved.Y + 8);
     }
-    Steps.push_back({"xdotool", "mouseup", "1"});
-    Steps.push_back({"xdotool", "keyup", "super"});
-    for (const std::vector<std::string>& Step : Steps)
-        testsupport::RunCommand(Step, Server->Display());
+    Image Seen;
+    DragWithSuper(
+        "1",
+        [&] {
+            const Rect At = FindBox(DeviceLost, false, false, std::nullopt, 20s, Seen).value_or(Box);
+            return Point(At.X + 8, At.Y + 8);
+        },
+        Path, [&](std::chrono::milliseconds Bound) { return FindBox(DeviceLost, false, false, Moved, Bound, Seen).has_value(); });
     WaitForBox("Render", DeviceLost, false, false, Moved);
     ProgramTest::ShotWhen(Area, "after", [&](const Image& Picture) { return OwnerPart(Picture) == OwnerPart(Before); });
 

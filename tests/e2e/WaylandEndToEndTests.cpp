@@ -52,24 +52,20 @@ TEST_F(WaylandTest, ANewSizeFromTheCompositorIsFilled)
     ASSERT_NO_FATAL_FAILURE(Start({}));
     const Rect Area = ProgramArea();
     ASSERT_FALSE(HasFailure());
-    const std::string Corner[] = {std::to_string(Area.X + Area.Width - 10), std::to_string(Area.Y + Area.Height - 10)};
-    const std::string Away[] = {std::to_string(Area.X + Area.Width + 200), std::to_string(Area.Y + Area.Height + 150)};
-    for (const std::vector<std::string>& Step : std::vector<std::vector<std::string>>{
-             {"xdotool", "mousemove", Corner[0], Corner[1]},
-             {"xdotool", "keydown", "super"},
-             {"xdotool", "mousedown", "3"},
-             {"xdotool", "mousemove", Away[0], Away[1]},
-             {"xdotool", "mouseup", "3"},
-             {"xdotool", "keyup", "super"},
-             {"xdotool", "mousemove", "1", "1"}})
-        testsupport::RunCommand(Step, Server->Display());
     Rect Larger;
-    const bool Resized = testsupport::WaitUntil(
-        [&] {
-            Larger = testsupport::Bounds(X->Capture(X->RootRect()), [](std::uint32_t P) { return P == Cyan; });
-            return Larger.Width > Area.Width + 100 && Larger.Height > Area.Height + 100;
-        },
-        20s);
+    const bool Resized = DragWithSuper(
+        "3", [&] { return Point(Area.X + Area.Width - 10, Area.Y + Area.Height - 10); },
+        {{Area.X + Area.Width + 200, Area.Y + Area.Height + 150}},
+        [&](std::chrono::milliseconds Bound) {
+            return testsupport::WaitUntil(
+                [&] {
+                    Larger = testsupport::Bounds(X->Capture(X->RootRect()), [](std::uint32_t P) { return P == Cyan; });
+                    return Larger.Width > Area.Width + 100 && Larger.Height > Area.Height + 100;
+                },
+                Bound);
+        });
+    // Weston draws the pointer over the window.
+    testsupport::RunCommand({"xdotool", "mousemove", "1", "1"}, Server->Display());
     ASSERT_TRUE(Resized) << "the window stayed " << Larger.Width << " x " << Larger.Height << "; stderr:\n" << Stderr();
     ExpectTheSchoolSwimsIn(Larger);
     Program->Signal(SIGTERM);

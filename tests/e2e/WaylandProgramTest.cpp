@@ -24,9 +24,7 @@ void WaylandProgramTest::TearDown()
 
 void WaylandProgramTest::Start(const Launch& Options)
 {
-    std::vector<std::string> Pictures = AllFish;
-    Pictures.erase(std::remove(Pictures.begin(), Pictures.end(), Options.Missing), Pictures.end());
-    ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", false, Pictures));
+    ASSERT_NO_FATAL_FAILURE(PrepareDesktop("1024x768x24", false, Options.Pictures.value_or(AllFish)));
     Weston = std::make_unique<testsupport::WestonServer>(Server->Display());
     ASSERT_TRUE(Weston->Ok()) << "weston did not start";
     Process::Options Log;
@@ -121,6 +119,29 @@ Rect WaylandProgramTest::ProgramArea(std::uint32_t Face)
                        << Area.Width << " x " << Area.Height << " at " << Area.X << "," << Area.Y << "; stderr:\n"
                        << Stderr();
     return Area;
+}
+
+bool WaylandProgramTest::DragWithSuper(const char* Button, const std::function<Point()>& From,
+                                       const std::vector<Point>& Path,
+                                       const std::function<bool(std::chrono::milliseconds)>& Done)
+{
+    constexpr int Tries = 3;
+    for (int Try = 1; Try <= Tries; ++Try) {
+        const Point Start = From();
+        std::vector<std::vector<std::string>> Steps = {
+            {"xdotool", "mousemove", std::to_string(Start.first), std::to_string(Start.second)},
+            {"xdotool", "keydown", "super"},
+            {"xdotool", "mousedown", Button}};
+        for (const auto& [Left, Top] : Path)
+            Steps.push_back({"xdotool", "mousemove", std::to_string(Left), std::to_string(Top)});
+        Steps.push_back({"xdotool", "mouseup", Button});
+        Steps.push_back({"xdotool", "keyup", "super"});
+        for (const std::vector<std::string>& Step : Steps)
+            testsupport::RunCommand(Step, Server->Display());
+        if (Done(Try == Tries ? std::chrono::milliseconds(20s) : std::chrono::milliseconds(5s)))
+            return true;
+    }
+    return false;
 }
 
 std::optional<int> WaylandProgramTest::Ended(const char* After)

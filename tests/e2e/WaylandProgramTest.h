@@ -11,7 +11,9 @@
 
 #include <Weston.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ struct Launch
 {
     Runtime Library = Runtime::Beside;
     std::string Faults;
-    std::string Missing; // the one picture not there, if any
+    // Those in the working directory; where not given, all four.
+    std::optional<std::vector<std::string>> Pictures;
     bool Fonts = true;   // whether fontconfig offers any
 };
 
@@ -57,6 +60,14 @@ protected:
     // client size the program asks for, since no window manager takes a frame's room
     // from it here.
     testsupport::Rect ProgramArea(std::uint32_t Face = Cyan);
+    // Drags with the mouse's Button ("1" moves a window under weston, "3" resizes it)
+    // while Super is held: pressed where From says, let go after Path's points. Now and
+    // then weston, on a busy machine, passes such a press to the client instead; the
+    // drag is then made again, from where From then says, until Done says that it took
+    // (each try given a while, the last the whole bound), three times at most.
+    using Point = std::pair<int, int>;
+    bool DragWithSuper(const char* Button, const std::function<Point()>& From, const std::vector<Point>& Path,
+                       const std::function<bool(std::chrono::milliseconds)>& Done);
     // The program's exit code once it has ended; a failure if it does not.
     std::optional<int> Ended(const char* After);
 
