@@ -1,14 +1,15 @@
 // Presentation into SDL windows. Where the window is an X11 window of the frame's size
 // and layout, frames go to it through shared memory without waiting for the server
-// (XShmSwapChain), and a device whose frames need not outlive their present draws
-// straight into the shared images; only what changed since the window's last frame
-// goes. Anywhere else the back buffer is blitted (converted and, when the client area
-// has another size, stretched nearest-pixel) into the surface SDL keeps for the window,
-// and SDL puts that on the screen: cheaper than an SDL_Renderer with a streaming
-// texture, and it needs no renderer on a window the toolkit made without one. SDL's Wayland driver keeps no such surface: there every
-// frame goes onto the window's Wayland surface through buffers shared with the
-// compositor (WlShmSwapChain), converted and stretched into one of the window's size by
-// SDL first where it is not that already.
+// (the desktop's XShmSwapChain), and a device whose frames need not outlive their
+// present draws straight into the shared images; only what changed since the window's
+// last frame goes. Anywhere else the back buffer is blitted (converted and, when the
+// client area has another size, stretched nearest-pixel) into the surface SDL keeps for
+// the window, and SDL puts that on the screen: cheaper than an SDL_Renderer with a
+// streaming texture, and it needs no renderer on a window the toolkit made without one.
+// SDL's Wayland driver keeps no such surface: there every frame goes onto the window's
+// Wayland surface through buffers shared with the compositor (WlShmSwapChain),
+// converted and stretched into one of the window's size by SDL first where it is not
+// that already.
 #include "../Presentation.h"
 #include "Video.h"
 #include "WlShmSwapChain.h"
@@ -303,7 +304,8 @@ void Close(Presenter* Target)
     delete Target;
 }
 
-constexpr PresentationOps Ops = {desktop::StartVideo, desktop::StopVideo, GetDesktopMode, GetClientSize, Open, Present, Close};
+constexpr PresentationOps Ops = {desktop::StartVideo, desktop::StopVideo, GetDesktopMode, GetClientSize,
+                                 Open, Present, Close};
 
 } // namespace
 
